@@ -1,0 +1,74 @@
+// T2DMap::Save when the file cannot be written: one line on stderr naming the file and the
+// reason, a result that says so, no file or temporary file left behind, and no crash.
+#include "orbwright/map.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "orbwright/save_folder.h"
+
+namespace {
+
+class MapSaveFailureTest : public SaveFolderTest {
+ protected:
+  // Saves the 64 by 32 map with stderr captured and checks the one line it must print.
+  void ExpectFailedSave(const std::string& reason) {
+    auto map = T2DMap::Create(64, 32);
+    const std::time_t before = std::time(nullptr);
+    ::testing::internal::CaptureStderr();
+    WriteResult result = map->Save();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    const std::time_t after = std::time(nullptr);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, reason);
+    std::set<std::string> lines;
+    for (const std::string& stamp : StampsBetween(before, after)) {
+      lines.insert("orbwright: cannot save map-" + stamp + ".txt: " + reason + "\n");
+    }
+    EXPECT_TRUE(lines.count(printed)) << "printed: " << printed;
+  }
+};
+
+TEST_F(MapSaveFailureTest, ReadOnlyFolderIsReported) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
+  std::filesystem::permissions(folder_, std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::owner_exec);
+  ExpectFailedSave("Permission denied");
+  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(MapSaveFailureTest, RemovedWorkingFolderIsReported) {
+  // A folder removed from under the program refuses new files even to root.
+  std::filesystem::remove(folder_);
+  ExpectFailedSave("No such file or directory");
+}
+
+TEST_F(MapSaveFailureTest, FailedWriteLeavesNoFile) {
+  // A file size limit below the map's 2116 bytes makes the write fail as a full disk would.
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 1000;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ExpectFailedSave("File too large");
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(Names().empty()) << "no half-written or temporary file";
+}
+
+TEST_F(MapSaveFailureTest, SavingWorksAgainOnceTheFolderIsBack) {
+  std::filesystem::remove(folder_);
+  ExpectFailedSave("No such file or directory");
+  std::filesystem::create_directories(folder_);
+  std::filesystem::current_path(folder_);
+  WriteResult result = T2DMap::Create(64, 32)->Save();
+  EXPECT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(Names().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// T2DMap::Save: the stamped file name, the bytes of the file (CR LF, the empty first and last
+// lines, rows top first), and never replacing a file that is already there.
+#include "orbwright/map.h"
+
+#include <gtest/gtest.h>
+
+#include "orbwright/builtin_grids.h"
+#include "orbwright/map_save.h"
+#include "orbwright/save_folder.h"
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& rows) {
+  std::string bytes = "\r\n";
+  for (const std::string& row : rows) bytes += row + "\r\n";
+  return bytes + "\r\n";
+}
+
+TEST(MapFileStamp, JoinsDateAndTimeWithDashes) {
+  struct Case {
+    const char* date;
+    const char* time;
+    const char* stamp;
+  } const cases[] = {
+      {"05 Jun 2016", "09:03:07", "05-Jun-2016-09-03-07"},
+      {"01 Jan 2017", "00:00:00", "01-Jan-2017-00-00-00"},
+      {"31 Dec 2016", "23:59:59", "31-Dec-2016-23-59-59"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MapFileStamp(c.date, c.time), c.stamp);
+}
+
+class MapSaveTest : public SaveFolderTest {
+ protected:
+  // Saves and checks the name against the clock around the call; gives the file's bytes.
+  std::string SaveAndRead(const T2DMap& map) {
+    const std::time_t before = std::time(nullptr);
+    WriteResult result = map.Save();
+    const std::time_t after = std::time(nullptr);
+    EXPECT_TRUE(result.ok) << result.error;
+    std::set<std::string> names;
+    for (const std::string& stamp : StampsBetween(before, after)) {
+      names.insert("map-" + stamp + ".txt");
+    }
+    EXPECT_TRUE(names.count(result.name)) << result.name << " is not stamped with the save time";
+    EXPECT_EQ(Names(), std::vector<std::string>{result.name}) << "one file, nothing else";
+    return ReadFile(result.name);
+  }
+};
+
+TEST_F(MapSaveTest, NewMapSaves2116BytesOfRowsBetweenEmptyLines) {
+  std::string bytes = SaveAndRead(*T2DMap::Create(64, 32));
+  EXPECT_EQ(bytes.size(), 2116u);
+  EXPECT_EQ(bytes, Lines(std::vector<std::string>(32, std::string(64, 'X'))));
+}
+
+TEST_F(MapSaveTest, EarthMapSavesItsRowsTopFirst) {
+  auto map = T2DMap::Create(64, 32);
+  map->Earth();
+  std::string bytes = SaveAndRead(*map);
+  EXPECT_EQ(bytes, Lines(std::vector<std::string>(kEarthGrid.begin(), kEarthGrid.end())));
+  EXPECT_EQ(bytes.substr(0, 2 + 66 * 3),
+            "\r\n" + std::string(64, '=') + "\r\n" + std::string(64, '=') + "\r\n" +
+                std::string(64, '~') + "\r\n");
+}
+
+TEST_F(MapSaveTest, TestMapSavesItsGrid) {
+  auto map = T2DMap::Create(64, 32);
+  map->Test();
+  EXPECT_EQ(SaveAndRead(*map),
+            Lines(std::vector<std::string>(kTestGrid.begin(), kTestGrid.end())));
+}
+
+TEST_F(MapSaveTest, FilledMapSavesOneGlyphEverywhere) {
+  auto map = T2DMap::Create(64, 32);
+  map->Fill(TTile::Create("~", nullptr));
+  EXPECT_EQ(SaveAndRead(*map), Lines(std::vector<std::string>(32, std::string(64, '~'))));
+}
+
+TEST_F(MapSaveTest, MapWithoutCellsSavesItsEmptyLines) {
+  EXPECT_EQ(SaveAndRead(*T2DMap::Create(0, 5)), Lines(std::vector<std::string>(5)))
+      << "one empty line per row";
+  std::filesystem::remove(Names().front());
+  EXPECT_EQ(SaveAndRead(*T2DMap::Create(5, 0)), "\r\n\r\n") << "no rows";
+}
+
+TEST_F(MapSaveTest, SavingTwiceKeepsBothFiles) {
+  auto map = T2DMap::Create(64, 32);
+  WriteResult first = map->Save();
+  map->Earth();
+  WriteResult second = map->Save();
+  ASSERT_TRUE(first.ok && second.ok);
+  EXPECT_NE(first.name, second.name);
+  EXPECT_EQ(Names().size(), 2u);
+  EXPECT_EQ(ReadFile(first.name).substr(2, 64), std::string(64, 'X')) << "not replaced";
+  EXPECT_EQ(ReadFile(second.name).substr(2, 64), std::string(64, '='));
+}
+
+TEST_F(MapSaveTest, TakenNamesGetTheNextFreeNumber) {
+  // Every name the save could take in the next minute is already there, so it must number.
+  const std::time_t now = std::time(nullptr);
+  const std::set<std::string> stamps = StampsBetween(now, now + 60);
+  for (const char* suffix : {"", "-2"}) {
+    for (const std::string& stamp : stamps) {
+      std::ofstream("map-" + stamp + suffix + ".txt", std::ios::binary) << "old";
+    }
+  }
+  const std::size_t before = Names().size();
+  WriteResult result = T2DMap::Create(64, 32)->Save();
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_EQ(result.name.size(), std::string("map-05-Jun-2016-09-03-07-3.txt").size());
+  EXPECT_EQ(result.name.substr(result.name.size() - 6), "-3.txt");
+  EXPECT_TRUE(stamps.count(result.name.substr(4, 20))) << result.name;
+  EXPECT_EQ(ReadFile(result.name).size(), 2116u);
+  EXPECT_EQ(Names().size(), before + 1);
+  for (const std::string& stamp : stamps) {
+    EXPECT_EQ(ReadFile("map-" + stamp + ".txt"), "old");
+    EXPECT_EQ(ReadFile("map-" + stamp + "-2.txt"), "old");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// T2DMap::Save: the glyphs of the map, one line per row between two empty lines, written to a
+// new file named after the local date and time. An existing file is never replaced.
+#include "orbwright/map_save.h"
+
+#include <cstdio>
+
+#include "orbwright/map.h"
+#include "platform/datetime.h"
+#include "platform/text.h"
+
+std::string MapFileStamp(std::string_view date, std::string_view time) {
+  std::string stamp = std::string(date) + "-" + std::string(time);
+  return Replace(Replace(stamp, ":", "-"), " ", "-");
+}
+
+WriteResult T2DMap::Save() const {
+  // The time is read before the date, each from its own reading of the clock.
+  const std::string time = CurrentTime();
+  const std::string date = CurrentDate();
+  const std::string stem = "map-" + MapFileStamp(date, time);
+  const std::string extension = ".txt";
+
+  WriteResult result;
+  std::shared_ptr<TStream> out = TStream::WriteNew(stem, extension, &result.error);
+  if (out) {
+    // A map without cells still writes one (empty) line per row.
+    const std::int32_t columns = tiles.empty() ? 0 : width;
+    out->WriteLine("");
+    for (std::int32_t y = 0; y < height; ++y) {
+      std::string line;
+      for (std::int32_t x = 0; x < columns; ++x) {
+        if (const TileRef& tile = tiles(x, y)) line += tile->s;
+      }
+      out->WriteLine(line);
+    }
+    out->WriteLine("");
+    result = out->Close();
+  }
+  // The program goes on after a failed save; the user learns of it from this one line.
+  if (!result.ok) {
+    std::fprintf(stderr, "orbwright: cannot save %s%s: %s\n", stem.c_str(), extension.c_str(),
+                 result.error.c_str());
+  }
+  return result;
+}
