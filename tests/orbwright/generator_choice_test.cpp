@@ -17,7 +17,9 @@ class Choice : public ::testing::Test {
 
 TEST_F(Choice, RandTileTakesTheElementOfOneRandOverTheIndices) {
   TilePalette palette;
-  for (const char* glyph : {"a", "b", "c", "d", "e"}) palette.push_back(TTile::Create(glyph, nullptr));
+  for (const char* glyph : {"a", "b", "c", "d", "e"}) {
+    palette.push_back(TTile::Create(glyph, nullptr));
+  }
   constexpr int kDraws = 5000;
   SeedRnd(21);
   std::vector<TileRef> picked;
@@ -93,7 +95,8 @@ TEST(Neighbours, ListsTheEightWrappedCellsRowByRow) {
     std::vector<Position> want;
   } cases[] = {
       {64, 32, {0, 0}, {{63, 31}, {0, 31}, {1, 31}, {63, 0}, {1, 0}, {63, 1}, {0, 1}, {1, 1}}},
-      {64, 32, {63, 31}, {{62, 30}, {63, 30}, {0, 30}, {62, 31}, {0, 31}, {62, 0}, {63, 0}, {0, 0}}},
+      {64, 32, {63, 31},
+       {{62, 30}, {63, 30}, {0, 30}, {62, 31}, {0, 31}, {62, 0}, {63, 0}, {0, 0}}},
       {64, 32, {10, 5}, {{9, 4}, {10, 4}, {11, 4}, {9, 5}, {11, 5}, {9, 6}, {10, 6}, {11, 6}}},
       // Small maps repeat cells, and on one column or one row give the cell itself; still 8.
       {2, 2, {0, 0}, {{1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, 0}, {1, 1}, {0, 1}, {1, 1}}},

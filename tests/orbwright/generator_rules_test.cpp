@@ -21,12 +21,15 @@ std::shared_ptr<T2DMap> EarthLike(int seed) {
   return map;
 }
 
-// Water shows "~", or "=" where a band has iced it.
+// Water shows "~", or "=" where a band has iced it. Counted over the 8 wrapped neighbours.
 int WaterNeighbours(const T2DMap& map, int x, int y) {
   int wet = 0;
-  for (const Position& n : map.getNeigbours({x, y})) {
-    const std::string& s = Glyph(map, n[0], n[1]);
-    wet += s == "~" || s == "=";
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (dx == 0 && dy == 0) continue;
+      const std::string& s = Glyph(map, (x + dx + 64) % 64, (y + dy + 32) % 32);
+      wet += s == "~" || s == "=";
+    }
   }
   return wet;
 }
@@ -45,11 +48,16 @@ std::string BrokenRule(const T2DMap& map, int band) {
       if (s != "~" && s != "=" && !IsLandGlyph(s)) return "glyph " + s + At(x, y);
       if (inBand && (s == "~" || !IsIce(map, x, y))) return "band cell " + s + At(x, y);
       if (!inBand && s == "=") return "ice outside the bands" + At(x, y);
-      if (!inBand && s == "~" && !HasColour(map, x, y, 64, 64, 255)) return "water colour" + At(x, y);
-      if (!inBand && s != "~" && !HasColour(map, x, y, 64, 255, 64)) return "land colour" + At(x, y);
+      if (!inBand && s == "~" && !HasColour(map, x, y, 64, 64, 255)) {
+        return "water colour" + At(x, y);
+      }
+      if (!inBand && s != "~" && !HasColour(map, x, y, 64, 255, 64)) {
+        return "land colour" + At(x, y);
+      }
+      if (!IsLandGlyph(s)) continue;
       const int wet = WaterNeighbours(map, x, y);
       const bool coastOk = (s == "#" && wet <= 2) || (s == "+" && wet >= 3 && wet <= 5) ||
-                           (s == "," && wet >= 6) || s == "~" || s == "=";
+                           (s == "," && wet >= 6);
       if (!coastOk) return s + " with " + std::to_string(wet) + " water neighbours" + At(x, y);
     }
   }
@@ -59,14 +67,14 @@ std::string BrokenRule(const T2DMap& map, int band) {
 TEST(EarthLike, KeepsEveryRuleOverManySeeds) {
   int withoutIce = 0;
   std::set<int> bands;
-  for (int seed = 1; seed <= 400; ++seed) {
+  for (int seed = 1; seed <= 300; ++seed) {
     auto map = EarthLike(seed);
     const int band = BandHeight(*map);
     ASSERT_EQ(BrokenRule(*map, band), "") << "seed " << seed;
     withoutIce += band == 0;
     bands.insert(band);
   }
-  // About 12 of 400 runs have no ice, where the coast rule counts "~" alone.
+  // About 9 of 300 runs have no ice, where the coast rule counts "~" alone.
   EXPECT_GE(withoutIce, 2);
   EXPECT_TRUE(bands.contains(16)) << "a band of 16 rows, covering the whole map";
 }

@@ -12,6 +12,7 @@ int Wrap(int v, std::int32_t size) { return size > 0 ? (v + size) % size : v; }
 
 }  // namespace
 
+// An empty list gives a null tile, or position (0, 0), and draws nothing.
 TileRef T2DMap::randTile(const TilePalette& palette) const {
   if (palette.empty()) return nullptr;
   return palette[static_cast<std::size_t>(Rand(0, static_cast<int>(palette.size()) - 1))];

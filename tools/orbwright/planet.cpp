@@ -14,15 +14,16 @@ double Radians(float degrees) { return static_cast<double>(degrees) * (std::numb
 double SinDeg(float degrees) { return std::sin(Radians(degrees)); }
 double CosDeg(float degrees) { return std::cos(Radians(degrees)); }
 
-struct Rotation {
+// Cosine and sine of an angle in degrees.
+struct Angle {
   double c;
   double s;
-  explicit Rotation(float degrees) : c(CosDeg(degrees)), s(SinDeg(degrees)) {}
+  explicit Angle(float degrees) : c(CosDeg(degrees)), s(SinDeg(degrees)) {}
 };
 
 // u' = u c - v s, v' = v c + u s, both from the old values. TurnX turns (y, z), TurnY (x, z)
 // and TurnZ (x, y).
-void Rotate(float& u, float& v, const Rotation& turn) {
+void Rotate(float& u, float& v, const Angle& turn) {
   const double du = u;
   const double dv = v;
   u = static_cast<float>(du * turn.c - dv * turn.s);
@@ -40,9 +41,9 @@ std::shared_ptr<TPoint> TPoint::Create(float x, float y, float z, std::shared_pt
   return point;
 }
 
-void TPoint::TurnX(float degrees) { Rotate(y, z, Rotation(degrees)); }
-void TPoint::TurnY(float degrees) { Rotate(x, z, Rotation(degrees)); }
-void TPoint::TurnZ(float degrees) { Rotate(x, y, Rotation(degrees)); }
+void TPoint::TurnX(float degrees) { Rotate(y, z, Angle(degrees)); }
+void TPoint::TurnY(float degrees) { Rotate(x, z, Angle(degrees)); }
+void TPoint::TurnZ(float degrees) { Rotate(x, y, Angle(degrees)); }
 
 void TPoint::Draw(float cx, float cy, float r) const {
   if (z < 0.0f || !tile) return;
@@ -56,18 +57,24 @@ std::shared_ptr<TPlanet> TPlanet::Create(const T2DMap& map) {
   if (map.tiles.empty()) return planet;
   const double w = map.width;
   const double h = map.height;
+  // Every row shares the column longitudes, so their sines and cosines are taken once.
+  std::vector<Angle> longitudes;
+  longitudes.reserve(static_cast<std::size_t>(map.width));
+  for (std::int32_t x = 0; x < map.width; ++x) {
+    longitudes.emplace_back(static_cast<float>((x / w) * 360.0));
+  }
   planet->points.reserve(static_cast<std::size_t>(map.width) *
                          static_cast<std::size_t>(map.height));
   for (std::int32_t y = 0; y < map.height; ++y) {
+    // Polar angle from the north pole; odd columns sit half a row spacing further south.
+    const Angle polar[2] = {Angle(static_cast<float>((y / h) * 180.0)),
+                               Angle(static_cast<float>((180.0 / h) * 0.5 + (y / h) * 180.0))};
     for (std::int32_t x = 0; x < map.width; ++x) {
-      // Odd columns sit half a row spacing further south.
-      const auto polar = static_cast<float>((x % 2) * ((180.0 / h) * 0.5) + (y / h) * 180.0);
-      const auto longitude = static_cast<float>((x / w) * 360.0);
-      const double sinPolar = SinDeg(polar);
-      planet->points.push_back(TPoint::Create(static_cast<float>(sinPolar * SinDeg(longitude)),
-                                              static_cast<float>(sinPolar * CosDeg(longitude)),
-                                              static_cast<float>(CosDeg(polar)),
-                                              map.tiles(x, y)));
+      const Angle& phi = polar[x % 2];
+      const Angle& lambda = longitudes[static_cast<std::size_t>(x)];
+      planet->points.push_back(TPoint::Create(static_cast<float>(phi.s * lambda.s),
+                                              static_cast<float>(phi.s * lambda.c),
+                                              static_cast<float>(phi.c), map.tiles(x, y)));
     }
   }
   planet->Turn(80.0f, 0.0f, 0.0f);
@@ -94,9 +101,9 @@ std::vector<PointRef> TPlanet::FibonacciSphere(int n) {
 
 void TPlanet::Turn(float aboutX, float aboutY, float aboutZ) {
   // The same rotations as TurnX, TurnY and TurnZ, with each sine and cosine taken once.
-  const Rotation turnX(aboutX);
-  const Rotation turnY(aboutY);
-  const Rotation turnZ(aboutZ);
+  const Angle turnX(aboutX);
+  const Angle turnY(aboutY);
+  const Angle turnZ(aboutZ);
   for (const PointRef& point : points) {
     if (!point) continue;
     Rotate(point->y, point->z, turnX);
