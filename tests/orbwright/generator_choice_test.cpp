@@ -109,6 +109,15 @@ TEST(Neighbours, ListsTheEightWrappedCellsRowByRow) {
   }
 }
 
+TEST_F(Choice, AnEmptyListGivesNothingAndDrawsNothing) {
+  SeedRnd(25);
+  const int first = Rand(0, 1 << 30);
+  SeedRnd(25);
+  EXPECT_EQ(map->randTile({}), nullptr);
+  EXPECT_EQ(map->randPosition({}), (Position{0, 0}));
+  EXPECT_EQ(Rand(0, 1 << 30), first);
+}
+
 TEST(Neighbours, DrawNoRandomNumbers) {
   auto map = T2DMap::Create(64, 32);
   SeedRnd(24);

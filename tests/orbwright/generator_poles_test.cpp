@@ -4,12 +4,12 @@
 
 #include <set>
 
-#include "map_inspect.h"
+#include "map_census.h"
 #include "orbwright/map.h"
 
 namespace {
 
-using namespace map_inspect;
+using namespace map_census;
 
 // A 6 by 8 map of "X" tiles with two unrelated "~" tiles of other colours in rows 0 and 7.
 class Poles : public ::testing::Test {

@@ -5,13 +5,13 @@
 #include <array>
 #include <vector>
 
-#include "map_inspect.h"
+#include "map_census.h"
 #include "orbwright/map.h"
 #include "platform/random.h"
 
 namespace {
 
-using namespace map_inspect;
+using namespace map_census;
 constexpr int kW = 64;
 constexpr int kH = 32;
 

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <set>
 
-#include "map_inspect.h"
+#include "map_census.h"
 #include "orbwright/map.h"
 #include "platform/random.h"
 
 namespace {
 
-using namespace map_inspect;
+using namespace map_census;
 
 std::shared_ptr<T2DMap> EarthLike(int seed) {
   SeedRnd(seed);
