@@ -68,7 +68,7 @@ std::shared_ptr<TPlanet> TPlanet::Create(const T2DMap& map) {
   for (std::int32_t y = 0; y < map.height; ++y) {
     // Polar angle from the north pole; odd columns sit half a row spacing further south.
     const Angle polar[2] = {Angle(static_cast<float>((y / h) * 180.0)),
-                               Angle(static_cast<float>((180.0 / h) * 0.5 + (y / h) * 180.0))};
+                            Angle(static_cast<float>((180.0 / h) * 0.5 + (y / h) * 180.0))};
     for (std::int32_t x = 0; x < map.width; ++x) {
       const Angle& phi = polar[x % 2];
       const Angle& lambda = longitudes[static_cast<std::size_t>(x)];
