@@ -483,7 +483,7 @@ void SdlBackend::StopTimer(int id) {
 
 bool IsSoftwareRasterizer(const std::string& glRenderer) {
   std::string name = Lower(glRenderer);
-  for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast"}) {
+  for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
     if (name.find(rasterizer) != std::string::npos) return true;
   }
   return false;
