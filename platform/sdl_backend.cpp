@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <list>
 #include <vector>
 
@@ -203,6 +204,23 @@ SDL_Texture* MakeAtlasTexture(SDL_Renderer* renderer, const TImageFont& font, bo
   return texture;
 }
 
+// Only the desktop window systems: without a display SDL would otherwise fall back to its
+// offscreen driver and run with a window nobody can see. Wayland is tried only where its
+// runtime folder is set, since its library complains on stderr otherwise. SDL's own
+// SDL_VIDEODRIVER hint, when set, is taken as it is.
+void ChooseVideoDrivers() {
+  const char* hinted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (hinted && *hinted) return;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("XDG_RUNTIME_DIR") ? "x11,wayland" : "x11");
+}
+
+std::string NoDisplayReason(const char* sdlError) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  }
+  return std::string("no display could be opened (") + sdlError + ")";
+}
+
 int MouseButton(Uint8 sdlButton) {
   switch (sdlButton) {
     case SDL_BUTTON_LEFT: return 1;
@@ -276,10 +294,11 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::Open(const WindowSpec& spec, std::string& error) {
+  ChooseVideoDrivers();
   const char* hinted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   std::string openGlVerdicts = hinted && *hinted ? std::string() : ProbeOpenGlDrivers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-    error = SDL_GetError();
+    error = NoDisplayReason(SDL_GetError());
     SDL_Quit();
     return false;
   }
