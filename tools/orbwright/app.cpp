@@ -83,7 +83,7 @@ void DrawHelpText() {
   for (const HelpLine& line : kHelpLines) DrawText(line.text, 10, static_cast<float>(line.y));
 }
 
-bool RunFrame(App& app) {
+void DrawFrame(App& app) {
   Cls();
   SampleInput(app);
   DrawHelpText();
@@ -91,8 +91,16 @@ bool RunFrame(App& app) {
   HeldKeyTurning(app);
   DrawView(app);
   Flip(0);
+}
+
+bool EndFrame(App& app) {
   app.timer->Wait();
   return ExitTest();
+}
+
+bool RunFrame(App& app) {
+  DrawFrame(app);
+  return EndFrame(app);
 }
 
 int RunOrbwright() {

@@ -63,6 +63,10 @@ void DrawHelpText();
 // exit test. Returns true when the program is to end: Escape hit since the sampler read it, or
 // closing the window asked for.
 bool RunFrame(App& app);
+// RunFrame in its two halves: the work of the frame, from clearing to presenting it...
+void DrawFrame(App& app);
+// ...then the wait for the timer and the exit test.
+bool EndFrame(App& app);
 
 // The main program: start-up, then frames until the exit test ends them. Returns the exit
 // code: 0 after the exit test, 1 with one line on stderr when start-up fails.
