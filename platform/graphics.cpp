@@ -30,10 +30,10 @@ const std::string& AppTitle() { return Module().appTitle; }
 std::shared_ptr<TGraphics> Graphics(int width, int height, int depth, int hertz, int flags) {
   GraphicsModule& module = Module();
   module.backend.reset();  // one window at a time: close the old one before opening the next
-  WindowSpec spec{module.appTitle, width, height, depth, hertz, flags};
+  WindowRequest request{module.appTitle, width, height, depth, hertz, flags};
   std::string error;
   std::shared_ptr<GraphicsBackend> backend =
-      module.factory ? module.factory(spec, error) : OpenSdlWindow(spec, error);
+      module.factory ? module.factory(request, error) : OpenSdlWindow(request, error);
   if (!backend) {
     module.error = error.empty() ? "the window could not be opened" : error;
     return nullptr;

@@ -9,7 +9,7 @@
 
 class TImageFont;
 class GraphicsBackend;
-struct WindowSpec;
+struct WindowRequest;
 
 constexpr int MASKBLEND = 1;
 constexpr int ALPHABLEND = 3;
@@ -45,7 +45,7 @@ bool AutoMidHandleEnabled();
 // What Graphics uses to open a window: the SDL window unless a test installs another. Returns
 // null with the reason in `error` when the window cannot be opened.
 using BackendFactory =
-    std::function<std::shared_ptr<GraphicsBackend>(const WindowSpec& spec, std::string& error)>;
+    std::function<std::shared_ptr<GraphicsBackend>(const WindowRequest& request, std::string& error)>;
 // Null restores the SDL window.
 void SetBackendFactory(BackendFactory factory);
 

@@ -9,7 +9,7 @@
 class TImageFont;
 
 // What Graphics asks a back end to open.
-struct WindowSpec {
+struct WindowRequest {
   std::string title;
   int width = 0;
   int height = 0;

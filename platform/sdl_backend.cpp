@@ -234,7 +234,7 @@ class SdlBackend final : public GraphicsBackend {
  public:
   SdlBackend() : s_(std::make_unique<State>()) {}
   ~SdlBackend() override;
-  bool Open(const WindowSpec& spec, std::string& error);
+  bool Open(const WindowRequest& request, std::string& error);
 
   void Cls() override;
   void Flip(int sync) override;
@@ -293,7 +293,7 @@ SdlBackend::~SdlBackend() {
   if (s_->sdlStarted) SDL_Quit();
 }
 
-bool SdlBackend::Open(const WindowSpec& spec, std::string& error) {
+bool SdlBackend::Open(const WindowRequest& request, std::string& error) {
   ChooseVideoDrivers();
   const char* hinted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   std::string openGlVerdicts = hinted && *hinted ? std::string() : ProbeOpenGlDrivers();
@@ -304,9 +304,9 @@ bool SdlBackend::Open(const WindowSpec& spec, std::string& error) {
   }
   s_->sdlStarted = true;
   Uint32 flags = SDL_WINDOW_HIDDEN;
-  if (spec.depth != 0) flags |= SDL_WINDOW_FULLSCREEN;
-  s_->window = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, spec.width, spec.height, flags);
+  if (request.depth != 0) flags |= SDL_WINDOW_FULLSCREEN;
+  s_->window = SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, request.width, request.height, flags);
   if (!s_->window) {
     error = SDL_GetError();
     return false;
@@ -508,8 +508,8 @@ bool IsSoftwareRasterizer(const std::string& glRenderer) {
   return false;
 }
 
-std::shared_ptr<GraphicsBackend> OpenSdlWindow(const WindowSpec& spec, std::string& error) {
+std::shared_ptr<GraphicsBackend> OpenSdlWindow(const WindowRequest& request, std::string& error) {
   auto backend = std::make_shared<SdlBackend>();
-  if (!backend->Open(spec, error)) return nullptr;
+  if (!backend->Open(request, error)) return nullptr;
   return backend;
 }

@@ -7,11 +7,11 @@
 #include <string>
 
 class GraphicsBackend;
-struct WindowSpec;
+struct WindowRequest;
 
 // Opens and shows the window. Null with the reason in `error` when it cannot be opened (no
 // display, no renderer).
-std::shared_ptr<GraphicsBackend> OpenSdlWindow(const WindowSpec& spec, std::string& error);
+std::shared_ptr<GraphicsBackend> OpenSdlWindow(const WindowRequest& request, std::string& error);
 
 // True when an OpenGL renderer string names a software rasterizer (llvmpipe, softpipe, swrast).
 bool IsSoftwareRasterizer(const std::string& glRenderer);

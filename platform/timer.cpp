@@ -1,7 +1,7 @@
 // TTimer: start and stop through the back end, tick counting by id, and the pacing Wait.
 #include "platform/timer.h"
 
-#include <ctime>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -22,11 +22,10 @@ std::unordered_map<int, TTimer*>& Running() {
 }  // namespace
 
 int MilliSecs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                     static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-  return static_cast<int>(static_cast<std::uint32_t>(ms));
+  // steady_clock is the system's monotonic clock, counted from boot.
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  return static_cast<int>(static_cast<std::uint32_t>(ms.count()));
 }
 
 void CountTimerTick(int timerId) {
@@ -37,20 +36,20 @@ void CountTimerTick(int timerId) {
 std::shared_ptr<TTimer> TTimer::Create(double hertz) {
   double period = hertz > 0 ? 1000.0 / hertz : 0.0;
   if (!(period >= 1.0) || period > 1e9) {
-    SetGraphicsError("cannot start a timer at " + std::to_string(hertz) + " Hz");
+    SetGraphicsError("no period of whole milliseconds at " + std::to_string(hertz) + " Hz");
     return nullptr;
   }
   int periodMillis = static_cast<int>(period);  // truncated: 59 Hz ticks every 16 ms
   std::weak_ptr<GraphicsBackend> backendRef = CurrentGraphicsBackendRef();
   GraphicsBackend* backend = CurrentGraphicsBackend();
   if (!backend) {
-    SetGraphicsError("cannot start a timer without a window");
+    SetGraphicsError("no window to run a timer for");
     return nullptr;
   }
   std::string error;
   int id = backend->StartTimer(periodMillis, error);
   if (id <= 0) {
-    SetGraphicsError("cannot start the timer: " + error);
+    SetGraphicsError(error.empty() ? "the system refused a timer" : error);
     return nullptr;
   }
   return std::make_shared<TTimer>(backendRef, id, periodMillis);

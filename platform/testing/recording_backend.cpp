@@ -141,8 +141,8 @@ void RecordingBackend::StopTimer(int id) { std::erase(runningTimers, id); }
 ScopedRecorder::ScopedRecorder() : recorder_(std::make_shared<RecordingBackend>()) {
   ResetInputState();
   SetGraphicsBackend(recorder_);
-  SetBackendFactory([this](const WindowSpec& spec, std::string& error) {
-    windows.push_back(spec);
+  SetBackendFactory([this](const WindowRequest& request, std::string& error) {
+    windows.push_back(request);
     if (failOpen) {
       error = "no display (recorder)";
       return std::shared_ptr<GraphicsBackend>();

@@ -90,7 +90,7 @@ class ScopedRecorder {
   RecordingBackend* operator->() { return recorder_.get(); }
   std::shared_ptr<RecordingBackend> shared() { return recorder_; }
 
-  std::vector<WindowSpec> windows;  // every window Graphics asked for
+  std::vector<WindowRequest> windows;  // every window Graphics asked for
   bool failOpen = false;            // Graphics fails with "no display (recorder)"
 
  private:

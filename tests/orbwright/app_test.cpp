@@ -123,8 +123,7 @@ TEST_F(AppTest, StartUpStopsWithTheReasonWhenNoWindowOpens) {
 
 TEST_F(AppTest, StartUpStopsWithTheReasonWhenTheTimerCannotStart) {
   recorder->refuseTimers = true;
-  EXPECT_EQ(StartUp(app),
-            "cannot start the frame timer: cannot start the timer: the recorder refuses timers");
+  EXPECT_EQ(StartUp(app), "cannot start the frame timer: the recorder refuses timers");
 }
 
 TEST_F(AppTest, ProgramWithoutWindowPrintsOneLineAndExitsWithOne) {
@@ -140,8 +139,7 @@ TEST_F(AppTest, ProgramWithoutTimerPrintsOneLineAndExitsWithOne) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunOrbwright(), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "orbwright: cannot start the frame timer: cannot start the timer: the recorder "
-            "refuses timers\n");
+            "orbwright: cannot start the frame timer: the recorder refuses timers\n");
   EXPECT_EQ(recorder->waits, 0) << "no frame ran";
 }
 

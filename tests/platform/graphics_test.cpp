@@ -19,7 +19,7 @@ TEST(Graphics, OpensTheWindowCaptionedWithTheTitleAtThatMoment) {
   ASSERT_NE(graphics, nullptr);
   SetAppTitle("later");
   ASSERT_EQ(recorder.windows.size(), 1u);
-  const WindowSpec& w = recorder.windows[0];
+  const WindowRequest& w = recorder.windows[0];
   EXPECT_EQ(w.title, "Orbwright");
   EXPECT_EQ(w.width, 800);
   EXPECT_EQ(w.height, 600);

@@ -65,6 +65,9 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
     return nullptr;
   }
   if (pid == 0) {
+    // Sanitizer builds: leaks inside system libraries are not the program's.
+    setenv("LSAN_OPTIONS", "suppressions=" WINDOW_TEST_LSAN_SUPPRESSIONS ":print_suppressions=0",
+           1);
     for (const std::string& entry : env) {
       std::size_t eq = entry.find('=');
       if (eq == std::string::npos) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace window_test {
@@ -101,8 +102,7 @@ bool WaitUntil(Done done, milliseconds timeout) {
   auto end = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    struct timespec step {0, 20 * 1000 * 1000};
-    nanosleep(&step, nullptr);
+    std::this_thread::sleep_for(milliseconds(20));
   }
   return true;
 }
