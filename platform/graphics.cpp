@@ -1,41 +1,82 @@
-// The drawing calls, forwarded to the current back end; without one they do nothing.
+// The graphics module: the current window, its back end, and the drawing calls forwarded to it
+// (without a back end they do nothing).
 #include "platform/graphics.h"
 
 #include "platform/graphics_backend.h"
+#include "platform/sdl_backend.h"
 
 namespace {
 
-std::shared_ptr<GraphicsBackend>& Backend() {
-  static std::shared_ptr<GraphicsBackend> backend;
-  return backend;
+struct GraphicsModule {
+  std::shared_ptr<GraphicsBackend> backend;
+  BackendFactory factory;
+  std::string appTitle;
+  std::string error;
+  bool autoMidHandle = false;
+};
+
+GraphicsModule& Module() {
+  static GraphicsModule module;
+  return module;
 }
+
+GraphicsBackend* Backend() { return Module().backend.get(); }
 
 }  // namespace
 
-void SetGraphicsBackend(std::shared_ptr<GraphicsBackend> backend) { Backend() = std::move(backend); }
-GraphicsBackend* CurrentGraphicsBackend() { return Backend().get(); }
+void SetAppTitle(std::string_view title) { Module().appTitle = std::string(title); }
+const std::string& AppTitle() { return Module().appTitle; }
+
+std::shared_ptr<TGraphics> Graphics(int width, int height, int depth, int hertz, int flags) {
+  GraphicsModule& module = Module();
+  module.backend.reset();  // one window at a time: close the old one before opening the next
+  WindowRequest request{module.appTitle, width, height, depth, hertz, flags};
+  std::string error;
+  std::shared_ptr<GraphicsBackend> backend =
+      module.factory ? module.factory(request, error) : OpenSdlWindow(request, error);
+  if (!backend) {
+    module.error = error.empty() ? "the window could not be opened" : error;
+    return nullptr;
+  }
+  module.backend = backend;
+  return std::make_shared<TGraphics>(std::move(backend));
+}
+
+const std::string& GraphicsError() { return Module().error; }
+void SetGraphicsError(std::string reason) { Module().error = std::move(reason); }
+
+void AutoMidHandle(bool enable) { Module().autoMidHandle = enable; }
+bool AutoMidHandleEnabled() { return Module().autoMidHandle; }
+
+void SetBackendFactory(BackendFactory factory) { Module().factory = std::move(factory); }
+
+void SetGraphicsBackend(std::shared_ptr<GraphicsBackend> backend) {
+  Module().backend = std::move(backend);
+}
+GraphicsBackend* CurrentGraphicsBackend() { return Backend(); }
+std::weak_ptr<GraphicsBackend> CurrentGraphicsBackendRef() { return Module().backend; }
 
 void Cls() {
-  if (auto* b = Backend().get()) b->Cls();
+  if (auto* b = Backend()) b->Cls();
 }
 void Flip(int sync) {
-  if (auto* b = Backend().get()) b->Flip(sync);
+  if (auto* b = Backend()) b->Flip(sync);
 }
 void SetColor(int r, int g, int b) {
-  if (auto* be = Backend().get()) be->SetColor(r, g, b);
+  if (auto* be = Backend()) be->SetColor(r, g, b);
 }
 void SetAlpha(float alpha) {
-  if (auto* b = Backend().get()) b->SetAlpha(alpha);
+  if (auto* b = Backend()) b->SetAlpha(alpha);
 }
 void SetScale(float sx, float sy) {
-  if (auto* b = Backend().get()) b->SetScale(sx, sy);
+  if (auto* b = Backend()) b->SetScale(sx, sy);
 }
 void SetBlend(int mode) {
-  if (auto* b = Backend().get()) b->SetBlend(mode);
+  if (auto* b = Backend()) b->SetBlend(mode);
 }
 void SetImageFont(std::shared_ptr<TImageFont> font) {
-  if (auto* b = Backend().get()) b->SetImageFont(font);
+  if (auto* b = Backend()) b->SetImageFont(font);
 }
 void DrawText(std::string_view text, float x, float y) {
-  if (auto* b = Backend().get()) b->DrawText(text, x, y);
+  if (auto* b = Backend()) b->DrawText(text, x, y);
 }

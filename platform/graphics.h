@@ -2,19 +2,58 @@
 // the SDL window in the program, a recording back end in unit tests.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 class TImageFont;
 class GraphicsBackend;
+struct WindowRequest;
 
 constexpr int MASKBLEND = 1;
 constexpr int ALPHABLEND = 3;
 
-// Makes `backend` the target of every drawing call; null drops the current one.
+// The open window. Graphics keeps it current until the next Graphics call or the program's end.
+class TGraphics {
+ public:
+  explicit TGraphics(std::shared_ptr<GraphicsBackend> backend) : backend_(std::move(backend)) {}
+  GraphicsBackend* Backend() const { return backend_.get(); }
+
+ private:
+  std::shared_ptr<GraphicsBackend> backend_;
+};
+
+// The caption that a window takes when Graphics opens it.
+void SetAppTitle(std::string_view title);
+const std::string& AppTitle();
+
+// Closes the open window, opens a new one captioned with the application title, and makes it
+// the target of drawing and the source of input. Depth 0 means windowed; hertz and flags are
+// kept for the back end. Null when no window can be opened; GraphicsError() then says why.
+std::shared_ptr<TGraphics> Graphics(int width, int height, int depth = 0, int hertz = 60,
+                                    int flags = 0);
+// Why the last Graphics or TTimer::Create returned null.
+const std::string& GraphicsError();
+void SetGraphicsError(std::string reason);
+
+// Centres the handle of images loaded or created later. No image functions exist yet, so it
+// only keeps the flag.
+void AutoMidHandle(bool enable);
+bool AutoMidHandleEnabled();
+
+// What Graphics uses to open a window: the SDL window unless a test installs another. Returns
+// null with the reason in `error` when the window cannot be opened.
+using BackendFactory =
+    std::function<std::shared_ptr<GraphicsBackend>(const WindowRequest& request, std::string& error)>;
+// Null restores the SDL window.
+void SetBackendFactory(BackendFactory factory);
+
+// Makes `backend` the target of every drawing call and the source of events; null drops the
+// current one (closing its window).
 void SetGraphicsBackend(std::shared_ptr<GraphicsBackend> backend);
 GraphicsBackend* CurrentGraphicsBackend();
+std::weak_ptr<GraphicsBackend> CurrentGraphicsBackendRef();
 
 void Cls();
 void Flip(int sync);
@@ -25,4 +64,5 @@ void SetBlend(int mode);
 // Null selects the built-in default font.
 void SetImageFont(std::shared_ptr<TImageFont> font);
 // Draws the text with its top-left corner at (x, y) in the current font, colour, alpha and scale.
+// Each byte is one character.
 void DrawText(std::string_view text, float x, float y);

@@ -1,7 +1,10 @@
 // RecordingBackend: the call log and the state it implies.
 #include "platform/testing/recording_backend.h"
 
+#include <algorithm>
+
 #include "platform/graphics.h"
+#include "platform/input_events.h"
 
 namespace {
 
@@ -79,8 +82,77 @@ std::vector<DrawCall> RecordingBackend::Texts() const {
   return texts;
 }
 
-ScopedRecorder::ScopedRecorder() : recorder_(std::make_shared<RecordingBackend>()) {
-  SetGraphicsBackend(recorder_);
+SystemEvent RecordingBackend::KeyDownEvent(int code) {
+  return SystemEvent{SystemEvent::Kind::KeyDown, code, 0, 0};
+}
+SystemEvent RecordingBackend::KeyUpEvent(int code) {
+  return SystemEvent{SystemEvent::Kind::KeyUp, code, 0, 0};
+}
+SystemEvent RecordingBackend::FocusEvent() {
+  return SystemEvent{SystemEvent::Kind::FocusChange, 0, 0, 0};
+}
+SystemEvent RecordingBackend::CloseEvent() {
+  return SystemEvent{SystemEvent::Kind::CloseRequest, 0, 0, 0};
+}
+SystemEvent RecordingBackend::TickEvent(int timerId) {
+  return SystemEvent{SystemEvent::Kind::TimerTick, timerId, 0, 0};
 }
 
-ScopedRecorder::~ScopedRecorder() { SetGraphicsBackend(nullptr); }
+bool RecordingBackend::PollEvent(SystemEvent& event) {
+  ++polls;
+  if (pending.empty()) return false;
+  event = pending.front();
+  pending.pop_front();
+  return true;
+}
+
+bool RecordingBackend::WaitEvent(SystemEvent& event, std::string& error) {
+  ++waits;
+  calls.push_back(Make(DrawCall::Op::Wait, state));
+  if (pending.empty() && !arrivals.empty()) {
+    for (const SystemEvent& arrived : arrivals.front()) pending.push_back(arrived);
+    arrivals.pop_front();
+  }
+  if (pending.empty()) {
+    for (int id : runningTimers) pending.push_back(TickEvent(id));
+  }
+  if (pending.empty()) {
+    error = "the recorder has no event queued and no timer running";
+    return false;
+  }
+  event = pending.front();
+  pending.pop_front();
+  return true;
+}
+
+int RecordingBackend::StartTimer(int periodMillis, std::string& error) {
+  timerPeriods.push_back(periodMillis);
+  if (refuseTimers) {
+    error = "the recorder refuses timers";
+    return 0;
+  }
+  int id = nextTimerId_++;
+  runningTimers.push_back(id);
+  return id;
+}
+
+void RecordingBackend::StopTimer(int id) { std::erase(runningTimers, id); }
+
+ScopedRecorder::ScopedRecorder() : recorder_(std::make_shared<RecordingBackend>()) {
+  ResetInputState();
+  SetGraphicsBackend(recorder_);
+  SetBackendFactory([this](const WindowRequest& request, std::string& error) {
+    windows.push_back(request);
+    if (failOpen) {
+      error = "no display (recorder)";
+      return std::shared_ptr<GraphicsBackend>();
+    }
+    return std::shared_ptr<GraphicsBackend>(recorder_);
+  });
+}
+
+ScopedRecorder::~ScopedRecorder() {
+  SetBackendFactory(nullptr);
+  SetGraphicsBackend(nullptr);
+  ResetInputState();
+}

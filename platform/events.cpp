@@ -1,0 +1,42 @@
+// PollSystem and WaitSystem: the one place where events are taken from the back end and handed
+// on to the input state and the timers.
+#include "platform/events.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/graphics_backend.h"
+#include "platform/input_events.h"
+#include "platform/timer_events.h"
+
+namespace {
+
+void Handle(const SystemEvent& event) {
+  if (event.kind == SystemEvent::Kind::TimerTick) {
+    CountTimerTick(event.code);
+  } else {
+    HandleInputEvent(event);
+  }
+}
+
+}  // namespace
+
+void PollSystem() {
+  GraphicsBackend* backend = CurrentGraphicsBackend();
+  if (!backend) return;
+  SystemEvent event;
+  while (backend->PollEvent(event)) Handle(event);
+}
+
+void WaitSystem() {
+  GraphicsBackend* backend = CurrentGraphicsBackend();
+  if (!backend) throw std::runtime_error("waiting for events without a window");
+  SystemEvent event;
+  std::string error;
+  if (!backend->WaitEvent(event, error)) {
+    throw std::runtime_error("waiting for events failed: " + error);
+  }
+  Handle(event);
+  PollSystem();
+}

@@ -1,0 +1,17 @@
+// The SDL back end: one window with an SDL_Renderer, its events and SDL timers. The renderer is
+// the first hardware-accelerated one SDL offers, else SDL's software renderer; an OpenGL whose
+// renderer is itself a software rasterizer does not count as hardware.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class GraphicsBackend;
+struct WindowRequest;
+
+// Opens and shows the window. Null with the reason in `error` when it cannot be opened (no
+// display, no renderer).
+std::shared_ptr<GraphicsBackend> OpenSdlWindow(const WindowRequest& request, std::string& error);
+
+// True when an OpenGL renderer string names a software rasterizer (llvmpipe, softpipe, swrast).
+bool IsSoftwareRasterizer(const std::string& glRenderer);

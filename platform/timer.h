@@ -1,0 +1,41 @@
+// The frame timer and the millisecond clock. A TTimer ticks every 1000 / hertz milliseconds,
+// truncated to whole milliseconds; its ticks arrive as events and are counted on the main
+// thread whenever pending events are handled.
+#pragma once
+
+#include <memory>
+
+class GraphicsBackend;
+
+// Milliseconds of a steady clock since the system started, wrapping at 2^32.
+int MilliSecs();
+
+class TTimer {
+ public:
+  // Starts a timer on the current window's back end. Null when the frequency gives no whole
+  // millisecond (hertz above 1000, zero or below) or the timer cannot start; GraphicsError()
+  // then says why.
+  static std::shared_ptr<TTimer> Create(double hertz);
+
+  TTimer(std::weak_ptr<GraphicsBackend> backend, int id, int periodMillis);
+  TTimer(const TTimer&) = delete;
+  TTimer& operator=(const TTimer&) = delete;
+  ~TTimer();
+
+  // Waits for at least one new event, and goes on waiting until a tick has been counted since
+  // the previous Wait; then takes every tick counted since at once and returns their number.
+  // A late caller gets all missed ticks in one return, never one return per missed tick.
+  int Wait();
+
+  int PeriodMillis() const { return periodMillis_; }
+  int Ticks() const { return _ticks; }
+
+  // Ticks counted so far, and the count at the previous Wait.
+  int _ticks = 0;
+  int _wticks = 0;
+
+ private:
+  std::weak_ptr<GraphicsBackend> backend_;
+  int id_ = 0;
+  int periodMillis_ = 0;
+};

@@ -1,0 +1,45 @@
+// A small window program for the window tests of the input layer: opens "InputProbe", runs
+// frames on the 59 Hz timer and prints what the input layer reports, one line per fact:
+//   ready                      the window is open
+//   hit CODE COUNT             KeyHit(CODE) gave COUNT > 0 in a frame
+//   held CODE FRAMES           when a key is released: the frames it was seen held
+// It ends with exit code 0 on the first Escape hit.
+#include <cstdio>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/timer.h"
+
+int main() {
+  SetAppTitle("InputProbe");
+  if (!Graphics(320, 200, 0, 60, 0)) {
+    std::fprintf(stderr, "input_probe: %s\n", GraphicsError().c_str());
+    return 1;
+  }
+  auto timer = TTimer::Create(59.0);
+  if (!timer) {
+    std::fprintf(stderr, "input_probe: %s\n", GraphicsError().c_str());
+    return 1;
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+  std::vector<int> heldFrames(256, 0);
+  for (;;) {
+    Cls();
+    Flip(0);
+    for (int code = 0; code < 256; ++code) {
+      int hits = KeyHit(code);
+      if (hits > 0) std::printf("hit %d %d\n", code, hits);
+      if (code == KEY_ESCAPE && hits > 0) return 0;
+      if (KeyDown(code)) {
+        ++heldFrames[code];
+      } else if (heldFrames[code] > 0) {
+        std::printf("held %d %d\n", code, heldFrames[code]);
+        heldFrames[code] = 0;
+      }
+    }
+    std::fflush(stdout);
+    timer->Wait();
+  }
+}
