@@ -154,7 +154,8 @@ TEST_F(AppTest, AFrameClearsDrawsTheHelpTextPresentsAndThenWaits) {
   StartUpOrFail();
   EXPECT_FALSE(RunFrame(app));
   const std::vector<DrawCall>& calls = recorder->calls;
-  ASSERT_EQ(calls.size(), 11u);
+  // Cls, the help text (9 calls), the view, then Flip and the wait.
+  ASSERT_GT(calls.size(), 11u);
   EXPECT_EQ(calls[0].op, Op::Cls);
   EXPECT_EQ(calls[1].op, Op::SetImageFont);
   EXPECT_EQ(calls[1].font, nullptr) << "the built-in default font";
@@ -181,9 +182,14 @@ TEST_F(AppTest, AFrameClearsDrawsTheHelpTextPresentsAndThenWaits) {
     EXPECT_EQ(text.state.blend, ALPHABLEND);
     EXPECT_EQ(text.state.font, nullptr);
   }
-  EXPECT_EQ(calls[9].op, Op::Flip);
-  EXPECT_EQ(calls[9].r, 0) << "no wait for the vertical blank";
-  EXPECT_EQ(calls[10].op, Op::Wait) << "the timer wait comes after the present";
+  for (std::size_t i = 9; i + 2 < calls.size(); ++i) {
+    EXPECT_NE(calls[i].op, Op::Flip) << "the view is drawn before the present";
+    EXPECT_NE(calls[i].op, Op::Wait);
+  }
+  const DrawCall& flip = calls[calls.size() - 2];
+  EXPECT_EQ(flip.op, Op::Flip);
+  EXPECT_EQ(flip.r, 0) << "no wait for the vertical blank";
+  EXPECT_EQ(calls.back().op, Op::Wait) << "the timer wait comes after the present";
 }
 
 TEST_F(AppTest, OneWaitPerFrameEvenAfterMissedTicks) {

@@ -56,7 +56,7 @@ TEST_F(OrbwrightWindow, OpensOneWindowOf800By600) {
   EXPECT_EQ(server->WindowSize(window), (std::pair<int, int>{800, 600}));
 }
 
-TEST_F(OrbwrightWindow, ShowsTheFiveHelpLinesInLightGreyOnBlack) {
+TEST_F(OrbwrightWindow, ShowsTheFiveHelpLinesInLightGreyOnBlackInTheCorner) {
   StartAndFindWindow();
   std::optional<Image> shot;
   // The first frames may not be on screen yet: wait for the full-ink column of the first '['.
@@ -72,10 +72,13 @@ TEST_F(OrbwrightWindow, ShowsTheFiveHelpLinesInLightGreyOnBlack) {
   EXPECT_TRUE(drawn) << "no '[' at x = 13 in the first line";
 
   // Each line: ink only in its box, some of it exactly (230, 230, 230), and every ink pixel a
-  // grey no brighter than that (anti-aliased edges blend into black).
+  // grey no brighter than that (anti-aliased edges blend into black). The corner checked ends
+  // left of the globe's disc, which starts right of x = 257 above y = 95.
+  constexpr int kCornerRight = 250;
+  constexpr int kCornerBottom = 90;
   std::vector<int> full(kHelpLines.size(), 0);
-  for (int y = 0; y < shot->height; ++y) {
-    for (int x = 0; x < shot->width; ++x) {
+  for (int y = 0; y < kCornerBottom; ++y) {
+    for (int x = 0; x < kCornerRight; ++x) {
       Pixel p = shot->At(x, y);
       if (p.Black()) continue;
       ASSERT_TRUE(p.r == p.g && p.g == p.b && p.r <= 230)
