@@ -175,7 +175,7 @@ TEST(PixmapFailure, HugeHeaderClaimsFailBeforeAllocating) {
     // Refused on the header's claim, not after trying to decode it.
     EXPECT_TRUE(result.error.find("larger than allowed") != std::string::npos ||
                 result.error.find("too short") != std::string::npos ||
-                result.error.find("exceeds user limit") != std::string::npos ||
+                result.error.find("Invalid IHDR") != std::string::npos ||
                 result.error.find("invalid height") != std::string::npos ||
                 result.error.find("truncated") != std::string::npos)
         << c.name << ": " << result.error;
