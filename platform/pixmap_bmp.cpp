@@ -2,6 +2,7 @@
 // checked here (size, truncation) and the layout made the one stb_image expects: files whose
 // pixel data does not follow the header and palette directly (colour masks or a gap between, as
 // common paint programs write them) have the gap taken out, and OS/2 palettes are widened.
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -114,9 +115,13 @@ PixmapReaderResult OpenBmpReader(std::unique_ptr<ByteSource> source) {
 
   std::size_t palette_at = kFileHeader + bmp.header_size + bmp.masks_after_header;
   std::size_t entry = bmp.header_size == 12 ? 3 : 4;
-  std::size_t pixels_from = palette_at + bmp.palette_entries * entry;  // earliest start of rows
   std::size_t pixels_at = LoadLe32(b, 10);
-  if (pixels_at < pixels_from) return {nullptr, "BMP: pixel data overlaps the header"};
+  if (pixels_at < palette_at) return {nullptr, "BMP: pixel data overlaps the header"};
+  // Writers that store fewer colours than the depth allows say so by where the pixels start.
+  bmp.palette_entries = static_cast<std::uint32_t>(
+      std::min<std::size_t>(bmp.palette_entries, (pixels_at - palette_at) / entry));
+  if (bmp.bits <= 8 && bmp.palette_entries == 0) return {nullptr, "BMP: palette missing"};
+  std::size_t pixels_from = palette_at + bmp.palette_entries * entry;  // where stb_image looks
 
   std::uint64_t height = static_cast<std::uint64_t>(bmp.height < 0 ? -bmp.height : bmp.height);
   std::uint64_t row_bits = static_cast<std::uint64_t>(bmp.width) * bmp.bits;
