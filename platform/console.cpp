@@ -50,6 +50,13 @@ void Print(std::string_view text) {
   if (!hold || state.held.size() >= kBlockSize) WriteOut(state.held);
 }
 
+void PrintLines(std::string_view lines) {
+  ConsoleState& state = State();
+  state.held.append(lines);
+  bool hold = state.batches > 0 && !ToTerminal();
+  if (!hold || state.held.size() >= kBlockSize) WriteOut(state.held);
+}
+
 void FlushConsole() { WriteOut(State().held); }
 
 std::string Input(std::string_view prompt) {

@@ -8,6 +8,9 @@
 // Writes the text and CR LF to standard output. Write errors (a closed pipe) are ignored.
 void Print(std::string_view text = {});
 
+// Writes text that already holds whole lines, each ended by CR LF, as Print would write them.
+void PrintLines(std::string_view lines);
+
 // Writes the prompt without a line end, flushes, and reads one line of standard input up to the
 // line feed, which is dropped. Returns what was read, also when input has ended or is closed.
 std::string Input(std::string_view prompt);

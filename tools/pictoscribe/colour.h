@@ -69,6 +69,14 @@ class TColorMap {
   // the two counts summed: the listing the two maps would give once merged.
   template <class F>
   static void ForEachSum(const TColorMap& a, const TColorMap& b, F&& f);
+  // The same in two parts: every translucent value (alpha below 255), which all list before the
+  // opaque ones, then the opaque values of table pages [first_page, end_page) (pages of 4096
+  // values, kOpaquePages in all, in listing order), so parts can be listed side by side.
+  template <class F>
+  static void ForEachTranslucentSum(const TColorMap& a, const TColorMap& b, F&& f);
+  template <class F>
+  static void ForEachOpaqueSum(const TColorMap& a, const TColorMap& b, std::uint32_t first_page,
+                               std::uint32_t end_page, F&& f);
   template <class F>
   void ForEach(F&& f) const {
     static const TColorMap empty;
@@ -80,6 +88,11 @@ class TColorMap {
   static constexpr std::uint32_t kPageSize = 1u << kPageBits;
   static constexpr std::uint32_t kPageMask = kPageSize - 1;
   static constexpr std::uint32_t kPages = 1u << (24 - kPageBits);
+
+ public:
+  static constexpr std::uint32_t kOpaquePages = kPages;
+
+ private:
 
   std::uint32_t* NewPage(std::uint32_t page);
   void AddSlow(std::uint32_t argb, std::uint64_t n);
@@ -95,7 +108,12 @@ class TColorMap {
 
 template <class F>
 void TColorMap::ForEachSum(const TColorMap& a, const TColorMap& b, F&& f) {
-  // Translucent values all list before opaque ones (alpha is the top byte): merge the trees.
+  ForEachTranslucentSum(a, b, f);
+  ForEachOpaqueSum(a, b, 0, kOpaquePages, f);
+}
+
+template <class F>
+void TColorMap::ForEachTranslucentSum(const TColorMap& a, const TColorMap& b, F&& f) {
   auto ia = a.translucent_.begin();
   auto ib = b.translucent_.begin();
   while (ia != a.translucent_.end() || ib != b.translucent_.end()) {
@@ -111,8 +129,13 @@ void TColorMap::ForEachSum(const TColorMap& a, const TColorMap& b, F&& f) {
       ++ib;
     }
   }
+}
+
+template <class F>
+void TColorMap::ForEachOpaqueSum(const TColorMap& a, const TColorMap& b, std::uint32_t first_page,
+                                 std::uint32_t end_page, F&& f) {
   bool plain = a.carries_.empty() && b.carries_.empty();
-  for (std::uint32_t p = 0; p < kPages; ++p) {
+  for (std::uint32_t p = first_page; p < end_page; ++p) {
     const std::uint32_t* pa = a.pages_[p].get();
     const std::uint32_t* pb = b.pages_[p].get();
     if (!pa && !pb) continue;

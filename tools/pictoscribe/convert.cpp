@@ -8,6 +8,7 @@
 
 #include "pictoscribe/colour.h"
 #include "pictoscribe/data_file.h"
+#include "pictoscribe/legend.h"
 #include "pictoscribe/row_pipeline.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -27,19 +28,6 @@ void ReportDataFileFailure(const std::string& what, const std::string& name,
   std::fprintf(stderr, "pictoscribe: %s data file %s: %s\n", what.c_str(), name.c_str(),
                reason.c_str());
   std::fflush(stderr);
-}
-
-// Lists the registry with the tally added: each line goes to the console and, behind a TAB,
-// to the data file.
-void WriteLegend(const TColorMap& tally, TStream& fileout) {
-  ConsoleBatch batch;
-  std::string line;
-  TColorMap::ForEachSum(TColor::colorMap, tally, [&](std::uint32_t argb, std::uint64_t count) {
-    line.assign("\t");
-    AppendLegendText(line, argb, count);
-    Print(std::string_view(line).substr(1));
-    fileout.WriteLine(line);
-  });
 }
 
 // Converts one argument. False when its data file could not be written.
@@ -62,19 +50,22 @@ bool ConvertImage(const std::string& cmd) {
   std::string create_error;
   std::shared_ptr<TStream> fileout = TStream::WriteNew(stem, ".bmx", &create_error);
   if (fileout) fileout->WriteLine(LabelLine(fileName));
+  // Two readers of every decoded block: this thread writes the codes, another counts.
   TColorMap tally;
   std::string line;
-  bool loaded = DecodeInBlocks(pix, [&](const std::uint32_t* rows, int count) {
+  auto write_codes = [&](const std::uint32_t* rows, int count) {
+    if (!fileout) return;
     for (int y = 0; y < count; ++y) {
-      const std::uint32_t* row = rows + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-      for (int x = 0; x < width; ++x) tally.Add(row[x]);
-      if (fileout) {
-        line.clear();
-        AppendDataLine(line, row, width);
-        fileout->WriteLine(line);
-      }
+      line.clear();
+      AppendDataLine(line, rows + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width);
+      fileout->WriteLine(line);
     }
-  });
+  };
+  auto count_colours = [&](const std::uint32_t* rows, int count) {
+    const std::uint32_t* end = rows + static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
+    for (const std::uint32_t* p = rows; p != end; ++p) tally.Add(*p);
+  };
+  bool loaded = DecodeInBlocks(pix, {write_codes, count_colours});
   if (!loaded) {
     PrintLoadFailure(cmd);  // the unfinished data file is dropped with its stream
     return true;
@@ -86,7 +77,7 @@ bool ConvertImage(const std::string& cmd) {
   }
   fileout->WriteLine("");
   fileout->WriteLine("Rem Colors: ");
-  WriteLegend(tally, *fileout);
+  WriteLegend(TColor::colorMap, tally, *fileout);
   fileout->WriteLine("EndRem");
   WriteResult written = fileout->Close();
   if (!written.ok) {

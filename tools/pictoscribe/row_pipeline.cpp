@@ -1,114 +1,113 @@
-// DecodeInBlocks: one decoding thread, a ring of row blocks, the caller's thread consuming.
+// DecodeInBlocks: a ring of row blocks filled in sequence by the decoding thread; each handler
+// follows the sequence at its own pace, and a block is refilled once every handler is past it.
 #include "pictoscribe/row_pipeline.h"
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
 constexpr int kBlockPixels = 1 << 16;  // 256 KiB a block
-constexpr int kBlocks = 4;
+constexpr int kBlocks = 6;
 
-struct Block {
-  std::unique_ptr<std::uint32_t[]> pixels;
-  int rows = 0;
+class Pipeline {
+ public:
+  Pipeline(PixmapReader& reader, const std::vector<RowHandler>& handlers)
+      : reader_(reader), handlers_(handlers), done_(handlers.size(), 0) {
+    width_ = reader.Width();
+    block_rows_ = std::clamp(kBlockPixels / std::max(width_, 1), 1, std::max(reader.Height(), 1));
+    total_ = (reader.Height() + block_rows_ - 1) / block_rows_;
+    std::size_t size = static_cast<std::size_t>(block_rows_) * static_cast<std::size_t>(width_);
+    for (auto& block : blocks_) block = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+  }
+
+  bool Run() {
+    std::vector<std::thread> threads;
+    threads.emplace_back([this] { Decode(); });
+    for (std::size_t k = 1; k < handlers_.size(); ++k) threads.emplace_back([this, k] { Follow(k); });
+    Follow(0);
+    for (std::thread& t : threads) t.join();
+    if (error_) std::rethrow_exception(error_);
+    return !failed_;
+  }
+
+ private:
+  int RowsOf(int sequence) const {
+    return std::min(block_rows_, reader_.Height() - sequence * block_rows_);
+  }
+
+  void Decode() {
+    for (int s = 0; s < total_; ++s) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] {
+          return stop_ || s - *std::min_element(done_.begin(), done_.end()) < kBlocks;
+        });
+        if (stop_) return;
+      }
+      bool ok = reader_.ReadRows(blocks_[s % kBlocks].get(), RowsOf(s));
+      {
+        std::lock_guard lock(mutex_);
+        if (ok) {
+          ++produced_;
+        } else {
+          failed_ = true;
+          stop_ = true;
+        }
+      }
+      changed_.notify_all();
+      if (!ok) return;
+    }
+  }
+
+  void Follow(std::size_t k) {
+    try {
+      for (int s = 0; s < total_; ++s) {
+        {
+          std::unique_lock lock(mutex_);
+          changed_.wait(lock, [&] { return stop_ || s < produced_; });
+          if (stop_) return;
+        }
+        handlers_[k](blocks_[s % kBlocks].get(), RowsOf(s));
+        {
+          std::lock_guard lock(mutex_);
+          done_[k] = s + 1;
+        }
+        changed_.notify_all();
+      }
+    } catch (...) {
+      {
+        std::lock_guard lock(mutex_);
+        if (!error_) error_ = std::current_exception();
+        stop_ = true;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  PixmapReader& reader_;
+  const std::vector<RowHandler>& handlers_;
+  int width_ = 0;
+  int block_rows_ = 1;
+  int total_ = 0;
+  std::unique_ptr<std::uint32_t[]> blocks_[kBlocks];
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int produced_ = 0;       // blocks decoded so far
+  std::vector<int> done_;  // blocks each handler is through with
+  bool failed_ = false;    // decoding stopped on an error
+  bool stop_ = false;      // nothing more is to be done
+  std::exception_ptr error_;
 };
 
 }  // namespace
 
-bool DecodeInBlocks(PixmapReader& reader, const RowHandler& handle) {
-  const int width = reader.Width();
-  const int height = reader.Height();
-  const int block_rows = std::clamp(kBlockPixels / std::max(width, 1), 1, std::max(height, 1));
-  const std::size_t block_size = static_cast<std::size_t>(block_rows) * static_cast<std::size_t>(width);
-
-  if (block_rows >= height) {  // one block: no second thread needed
-    auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(block_size);
-    if (!reader.ReadRows(pixels.get(), height)) return false;
-    handle(pixels.get(), height);
-    return true;
-  }
-
-  std::vector<Block> blocks(kBlocks);
-  std::deque<int> empty;
-  for (int i = 0; i < kBlocks; ++i) {
-    blocks[static_cast<std::size_t>(i)].pixels = std::make_unique_for_overwrite<std::uint32_t[]>(block_size);
-    empty.push_back(i);
-  }
-  std::deque<int> full;
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool finished = false;  // every row decoded
-  bool failed = false;    // decoding stopped on an error
-  bool abandon = false;   // the consumer wants no more rows
-
-  std::thread decoder([&] {
-    for (int row = 0; row < height;) {
-      int index;
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return !empty.empty() || abandon; });
-        if (abandon) return;
-        index = empty.front();
-        empty.pop_front();
-      }
-      Block& block = blocks[static_cast<std::size_t>(index)];
-      block.rows = std::min(block_rows, height - row);
-      bool ok = reader.ReadRows(block.pixels.get(), block.rows);
-      {
-        std::lock_guard lock(mutex);
-        if (ok) {
-          full.push_back(index);
-        } else {
-          failed = true;
-        }
-      }
-      changed.notify_all();
-      if (!ok) return;
-      row += block.rows;
-    }
-    {
-      std::lock_guard lock(mutex);
-      finished = true;
-    }
-    changed.notify_all();
-  });
-
-  auto stop_decoder = [&] {
-    {
-      std::lock_guard lock(mutex);
-      abandon = true;
-    }
-    changed.notify_all();
-    decoder.join();
-  };
-  try {
-    for (;;) {
-      int index;
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return !full.empty() || finished || failed; });
-        if (failed || full.empty()) break;
-        index = full.front();
-        full.pop_front();
-      }
-      const Block& block = blocks[static_cast<std::size_t>(index)];
-      handle(block.pixels.get(), block.rows);
-      {
-        std::lock_guard lock(mutex);
-        empty.push_back(index);
-      }
-      changed.notify_all();
-    }
-  } catch (...) {
-    stop_decoder();
-    throw;
-  }
-  stop_decoder();
-  return !failed;
+bool DecodeInBlocks(PixmapReader& reader, const std::vector<RowHandler>& handlers) {
+  Pipeline pipeline(reader, handlers);
+  return pipeline.Run();
 }
