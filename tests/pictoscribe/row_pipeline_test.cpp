@@ -85,7 +85,8 @@ TEST(RowPipeline, HandlerExceptionReachesTheCaller) {
     if (block[0] >= 2000) throw std::runtime_error("handler gave up");
   };
   EXPECT_THROW(DecodeInBlocks(reader, {log.Handler(), throwing}), std::runtime_error);
-  EXPECT_THROW(DecodeInBlocks(reader, {throwing}), std::runtime_error);
+  CountingReader fresh(100, 5000);
+  EXPECT_THROW(DecodeInBlocks(fresh, {throwing}), std::runtime_error);
 }
 
 }  // namespace
