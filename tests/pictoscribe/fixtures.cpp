@@ -66,28 +66,28 @@ int Channels(int color_type) {
 
 }  // namespace
 
-std::string EncodePng(const PngSpec& spec) {
+std::string EncodePng(const PngFixture& image) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) throw std::runtime_error("libpng could not write the fixture");
   png_set_write_fn(png, &out, AppendToString, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
-               spec.bit_depth, spec.color_type,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
+               image.bit_depth, image.color_type,
+               image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (const auto& c : spec.palette) palette.push_back({c[0], c[1], c[2]});
+  for (const auto& c : image.palette) palette.push_back({c[0], c[1], c[2]});
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  if (!spec.trns.empty()) {
-    if (spec.color_type == PNG_COLOR_TYPE_PALETTE) {
-      png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+  if (!image.trns.empty()) {
+    if (image.color_type == PNG_COLOR_TYPE_PALETTE) {
+      png_set_tRNS(png, info, image.trns.data(), static_cast<int>(image.trns.size()), nullptr);
     } else {
       auto key16 = [&](std::size_t i) {
-        return static_cast<png_uint_16>(spec.trns[i] << 8 | spec.trns[i + 1]);
+        return static_cast<png_uint_16>(image.trns[i] << 8 | image.trns[i + 1]);
       };
       png_color_16 key{};
-      if (spec.color_type == PNG_COLOR_TYPE_GRAY) {
+      if (image.color_type == PNG_COLOR_TYPE_GRAY) {
         key.gray = key16(0);
       } else {
         key.red = key16(0);
@@ -97,25 +97,25 @@ std::string EncodePng(const PngSpec& spec) {
       png_set_tRNS(png, info, nullptr, 0, &key);
     }
   }
-  if (spec.gamma > 0) png_set_gAMA(png, info, spec.gamma);
+  if (image.gamma > 0) png_set_gAMA(png, info, image.gamma);
   png_write_info(png, info);
   // Rows as stored: samples packed most significant bit first below 8 bits, big-endian at 16.
-  int channels = Channels(spec.color_type);
-  std::size_t row_samples = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(channels);
-  std::size_t row_bytes = (row_samples * static_cast<std::size_t>(spec.bit_depth) + 7) / 8;
-  std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(spec.height),
+  int channels = Channels(image.color_type);
+  std::size_t row_samples = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(channels);
+  std::size_t row_bytes = (row_samples * static_cast<std::size_t>(image.bit_depth) + 7) / 8;
+  std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(image.height),
                                           std::vector<png_byte>(row_bytes));
   for (std::size_t y = 0; y < rows.size(); ++y) {
     for (std::size_t i = 0; i < row_samples; ++i) {
-      std::uint16_t v = spec.samples.at(y * row_samples + i);
-      if (spec.bit_depth == 16) {
+      std::uint16_t v = image.samples.at(y * row_samples + i);
+      if (image.bit_depth == 16) {
         rows[y][2 * i] = static_cast<png_byte>(v >> 8);
         rows[y][2 * i + 1] = static_cast<png_byte>(v);
-      } else if (spec.bit_depth == 8) {
+      } else if (image.bit_depth == 8) {
         rows[y][i] = static_cast<png_byte>(v);
       } else {
-        std::size_t bit = i * static_cast<std::size_t>(spec.bit_depth);
-        rows[y][bit / 8] |= static_cast<png_byte>(v << (8 - spec.bit_depth - bit % 8));
+        std::size_t bit = i * static_cast<std::size_t>(image.bit_depth);
+        rows[y][bit / 8] |= static_cast<png_byte>(v << (8 - image.bit_depth - bit % 8));
       }
     }
   }
@@ -129,17 +129,17 @@ std::string EncodePng(const PngSpec& spec) {
 }
 
 std::string EncodePngArgb(int width, int height, const std::vector<Argb>& pixels, bool alpha) {
-  PngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.color_type = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+  PngFixture image;
+  image.width = width;
+  image.height = height;
+  image.color_type = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
   for (Argb p : pixels) {
-    spec.samples.push_back((p >> 16) & 0xFF);
-    spec.samples.push_back((p >> 8) & 0xFF);
-    spec.samples.push_back(p & 0xFF);
-    if (alpha) spec.samples.push_back(p >> 24);
+    image.samples.push_back((p >> 16) & 0xFF);
+    image.samples.push_back((p >> 8) & 0xFF);
+    image.samples.push_back(p & 0xFF);
+    if (alpha) image.samples.push_back(p >> 24);
   }
-  return EncodePng(spec);
+  return EncodePng(image);
 }
 
 std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
@@ -210,41 +210,41 @@ void Put32(std::string& s, std::uint32_t v) {
 
 }  // namespace
 
-std::string EncodeBmp(const BmpSpec& spec) {
+std::string EncodeBmp(const BmpFixture& image) {
   std::string info;
-  if (spec.header_size == 12) {
+  if (image.header_size == 12) {
     Put32(info, 12);
-    Put16(info, static_cast<std::uint32_t>(spec.width));
-    Put16(info, static_cast<std::uint32_t>(spec.height));
+    Put16(info, static_cast<std::uint32_t>(image.width));
+    Put16(info, static_cast<std::uint32_t>(image.height));
     Put16(info, 1);
-    Put16(info, static_cast<std::uint32_t>(spec.bits));
+    Put16(info, static_cast<std::uint32_t>(image.bits));
   } else {
-    Put32(info, static_cast<std::uint32_t>(spec.header_size));
-    Put32(info, static_cast<std::uint32_t>(spec.width));
-    Put32(info, static_cast<std::uint32_t>(spec.height));
+    Put32(info, static_cast<std::uint32_t>(image.header_size));
+    Put32(info, static_cast<std::uint32_t>(image.width));
+    Put32(info, static_cast<std::uint32_t>(image.height));
     Put16(info, 1);
-    Put16(info, static_cast<std::uint32_t>(spec.bits));
-    Put32(info, spec.compression);
+    Put16(info, static_cast<std::uint32_t>(image.bits));
+    Put32(info, image.compression);
     for (int i = 0; i < 3; ++i) Put32(info, 0);  // image size, resolution
-    Put32(info, static_cast<std::uint32_t>(spec.palette.size()));  // colours used
+    Put32(info, static_cast<std::uint32_t>(image.palette.size()));  // colours used
     Put32(info, 0);                                                // colours important
-    if (spec.header_size >= 108) {
-      for (std::uint32_t mask : spec.masks) Put32(info, mask);
+    if (image.header_size >= 108) {
+      for (std::uint32_t mask : image.masks) Put32(info, mask);
       Put32(info, 0x73524742);  // 'sRGB'
-      info.resize(static_cast<std::size_t>(spec.header_size), '\0');
-    } else if (spec.compression == 3) {
-      for (int i = 0; i < 3; ++i) Put32(info, spec.masks[static_cast<std::size_t>(i)]);
+      info.resize(static_cast<std::size_t>(image.header_size), '\0');
+    } else if (image.compression == 3) {
+      for (int i = 0; i < 3; ++i) Put32(info, image.masks[static_cast<std::size_t>(i)]);
     }
   }
-  for (const auto& c : spec.palette) {
+  for (const auto& c : image.palette) {
     info.push_back(static_cast<char>(c[2]));
     info.push_back(static_cast<char>(c[1]));
     info.push_back(static_cast<char>(c[0]));
-    if (spec.header_size != 12) info.push_back('\0');
+    if (image.header_size != 12) info.push_back('\0');
   }
-  info.append(spec.gap, '\x55');
+  info.append(image.gap, '\x55');
   std::string pixels;
-  for (const auto& row : spec.rows) {
+  for (const auto& row : image.rows) {
     pixels.append(row.begin(), row.end());
     pixels.append((4 - row.size() % 4) % 4, '\0');
   }
@@ -255,31 +255,31 @@ std::string EncodeBmp(const BmpSpec& spec) {
   return file + info + pixels;
 }
 
-std::string EncodeTga(const TgaSpec& spec) {
-  bool mapped = (spec.image_type & 7) == 1;
+std::string EncodeTga(const TgaFixture& image) {
+  bool mapped = (image.image_type & 7) == 1;
   std::string file;
   file.push_back('\0');                   // no image id
   file.push_back(mapped ? '\1' : '\0');   // colour map present
-  file.push_back(static_cast<char>(spec.image_type));
+  file.push_back(static_cast<char>(image.image_type));
   Put16(file, 0);
-  Put16(file, static_cast<std::uint32_t>(spec.map.size()));
-  file.push_back(static_cast<char>(mapped ? spec.map_bits : 0));
+  Put16(file, static_cast<std::uint32_t>(image.map.size()));
+  file.push_back(static_cast<char>(mapped ? image.map_bits : 0));
   Put16(file, 0);
   Put16(file, 0);
-  Put16(file, static_cast<std::uint32_t>(spec.width));
-  Put16(file, static_cast<std::uint32_t>(spec.height));
-  file.push_back(static_cast<char>(spec.bits));
-  file.push_back(static_cast<char>((spec.top_down ? 0x20 : 0) | (spec.bits == 32 ? 8 : 0)));
-  for (const auto& entry : spec.map) file.append(entry.begin(), entry.end());
+  Put16(file, static_cast<std::uint32_t>(image.width));
+  Put16(file, static_cast<std::uint32_t>(image.height));
+  file.push_back(static_cast<char>(image.bits));
+  file.push_back(static_cast<char>((image.top_down ? 0x20 : 0) | (image.bits == 32 ? 8 : 0)));
+  for (const auto& entry : image.map) file.append(entry.begin(), entry.end());
   // Stored order: top row first when top_down, else bottom row first.
   std::vector<std::vector<std::uint8_t>> order;
-  for (int y = 0; y < spec.height; ++y) {
-    int from = spec.top_down ? y : spec.height - 1 - y;
-    for (int x = 0; x < spec.width; ++x) {
-      order.push_back(spec.pixels.at(static_cast<std::size_t>(from * spec.width + x)));
+  for (int y = 0; y < image.height; ++y) {
+    int from = image.top_down ? y : image.height - 1 - y;
+    for (int x = 0; x < image.width; ++x) {
+      order.push_back(image.pixels.at(static_cast<std::size_t>(from * image.width + x)));
     }
   }
-  if (spec.image_type < 8) {
+  if (image.image_type < 8) {
     for (const auto& p : order) file.append(p.begin(), p.end());
     return file;
   }

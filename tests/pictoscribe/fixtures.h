@@ -33,7 +33,7 @@ std::vector<std::string> Names(const std::filesystem::path& folder);
 
 // A PNG image in libpng's terms. `samples` holds every sample row by row, `channels` a pixel
 // (1 grey or index, 2 grey+alpha, 3 RGB, 4 RGBA), each below 2^bit_depth.
-struct PngSpec {
+struct PngFixture {
   int width = 1;
   int height = 1;
   int color_type = 2;  // PNG_COLOR_TYPE_*
@@ -44,7 +44,7 @@ struct PngSpec {
   std::vector<std::uint8_t> trns;  // tRNS chunk as stored: alphas by index, or the grey/RGB key
   double gamma = 0;                // a gAMA chunk when above 0
 };
-std::string EncodePng(const PngSpec& spec);
+std::string EncodePng(const PngFixture& image);
 // An 8-bit RGB or RGBA PNG from ARGB pixels.
 std::string EncodePngArgb(int width, int height, const std::vector<Argb>& pixels, bool alpha);
 
@@ -56,7 +56,7 @@ std::vector<Argb> ReferenceJpegDecode(const std::string& jpeg, int* width, int* 
 
 // A BMP built byte by byte. `rows` are the stored rows top to bottom as the file orders them
 // (bottom-up files list the bottom row first), each without padding.
-struct BmpSpec {
+struct BmpFixture {
   int header_size = 40;  // 12 (OS/2), 40, 108 (V4) or 124 (V5)
   int width = 1;
   int height = 1;        // negative: rows stored top first
@@ -67,10 +67,10 @@ struct BmpSpec {
   std::size_t gap = 0;  // bytes between the header (with masks and palette) and the pixel data
   std::vector<std::vector<std::uint8_t>> rows;
 };
-std::string EncodeBmp(const BmpSpec& spec);
+std::string EncodeBmp(const BmpFixture& image);
 
 // A TGA built byte by byte. `pixels` holds each pixel's stored bytes, top row first.
-struct TgaSpec {
+struct TgaFixture {
   int image_type = 2;  // 1 mapped, 2 true colour, 3 grey; +8 run-length encoded
   int width = 1;
   int height = 1;
@@ -80,6 +80,6 @@ struct TgaSpec {
   std::vector<std::vector<std::uint8_t>> map;  // colour map entries as stored
   std::vector<std::vector<std::uint8_t>> pixels;
 };
-std::string EncodeTga(const TgaSpec& spec);
+std::string EncodeTga(const TgaFixture& image);
 
 }  // namespace fixtures

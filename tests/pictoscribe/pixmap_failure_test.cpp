@@ -26,15 +26,15 @@ std::vector<std::pair<std::string, std::string>> GoodFiles() {
   for (unsigned i = 0; i < 40 * 30; ++i) pixels.push_back(0xFF000000u | (i * 0x9E3779B1u >> 8));
   std::vector<std::uint8_t> samples;
   for (unsigned i = 0; i < 40 * 30 * 3; ++i) samples.push_back(static_cast<std::uint8_t>(i * 13));
-  fixtures::BmpSpec bmp;
+  fixtures::BmpFixture bmp;
   bmp.width = 40;
   bmp.height = 30;
   bmp.rows.assign(30, std::vector<std::uint8_t>(120, 77));
-  fixtures::TgaSpec tga;
+  fixtures::TgaFixture tga;
   tga.width = 40;
   tga.height = 30;
   tga.pixels.assign(40 * 30, {1, 2, 3});
-  fixtures::TgaSpec tga_rle = tga;
+  fixtures::TgaFixture tga_rle = tga;
   tga_rle.image_type = 10;
   for (std::size_t i = 0; i < tga_rle.pixels.size(); ++i) tga_rle.pixels[i] = {static_cast<std::uint8_t>(i / 7), 2, 3};
   return {{"png", fixtures::EncodePngArgb(40, 30, pixels, false)},
@@ -135,15 +135,15 @@ std::string JpegClaiming(std::uint16_t width, std::uint16_t height) {
 }
 
 TEST(PixmapFailure, HugeHeaderClaimsFailBeforeAllocating) {
-  fixtures::BmpSpec bmp;
+  fixtures::BmpFixture bmp;
   bmp.rows = {{1, 2, 3}};
   auto bmp_claiming = [&](int w, int h) {
-    fixtures::BmpSpec spec = bmp;
-    spec.width = w;
-    spec.height = h;
-    return fixtures::EncodeBmp(spec);
+    fixtures::BmpFixture image = bmp;
+    image.width = w;
+    image.height = h;
+    return fixtures::EncodeBmp(image);
   };
-  fixtures::TgaSpec tga;
+  fixtures::TgaFixture tga;
   tga.pixels = {{1, 2, 3}};
   auto tga_claiming = [&](int w, int h) {
     std::string bytes = fixtures::EncodeTga(tga);  // one pixel, then the header made to claim more

@@ -51,51 +51,51 @@ class PngDecoding : public ::testing::TestWithParam<std::tuple<PngCase, bool>> {
 
 TEST_P(PngDecoding, GivesExactArgbPixels) {
   auto [c, interlaced] = GetParam();
-  fixtures::PngSpec spec;
-  spec.width = 5;
-  spec.height = 3;
-  spec.color_type = c.color_type;
-  spec.bit_depth = c.depth;
-  spec.interlaced = interlaced;
+  fixtures::PngFixture image;
+  image.width = 5;
+  image.height = 3;
+  image.color_type = c.color_type;
+  image.bit_depth = c.depth;
+  image.interlaced = interlaced;
   const unsigned top = (1u << c.depth) - 1;
   // Scales a sample to 8 bits as the decoder must: expanded below 8 bits, high byte at 16.
   auto to8 = [&](unsigned v) { return c.depth == 16 ? v >> 8 : c.depth == 8 ? v : v * 255 / top; };
   std::vector<Argb> expected;
   if (c.color_type == PNG_COLOR_TYPE_PALETTE) {
     for (unsigned i = 0; i <= top && i < 256; ++i) {
-      spec.palette.push_back({static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
+      image.palette.push_back({static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
                               static_cast<std::uint8_t>(i * 3 + 1)});
     }
   }
-  for (int i = 0; i < spec.width * spec.height; ++i) {
+  for (int i = 0; i < image.width * image.height; ++i) {
     unsigned s[4];
     for (unsigned k = 0; k < 4; ++k) s[k] = (static_cast<unsigned>(i) * 2654435761u >> (k * 5 + 3)) & top;
     switch (c.color_type) {
       case PNG_COLOR_TYPE_GRAY:
-        spec.samples.insert(spec.samples.end(), {static_cast<std::uint16_t>(s[0])});
+        image.samples.insert(image.samples.end(), {static_cast<std::uint16_t>(s[0])});
         expected.push_back(Grey(to8(s[0])));
         break;
       case PNG_COLOR_TYPE_GRAY_ALPHA:
-        spec.samples.insert(spec.samples.end(), {static_cast<std::uint16_t>(s[0]), static_cast<std::uint16_t>(s[1])});
+        image.samples.insert(image.samples.end(), {static_cast<std::uint16_t>(s[0]), static_cast<std::uint16_t>(s[1])});
         expected.push_back(Grey(to8(s[0]), to8(s[1])));
         break;
       case PNG_COLOR_TYPE_RGB:
-        for (int k = 0; k < 3; ++k) spec.samples.push_back(static_cast<std::uint16_t>(s[k]));
+        for (int k = 0; k < 3; ++k) image.samples.push_back(static_cast<std::uint16_t>(s[k]));
         expected.push_back(Rgb(to8(s[0]), to8(s[1]), to8(s[2])));
         break;
       case PNG_COLOR_TYPE_RGB_ALPHA:
-        for (int k = 0; k < 4; ++k) spec.samples.push_back(static_cast<std::uint16_t>(s[k]));
+        for (int k = 0; k < 4; ++k) image.samples.push_back(static_cast<std::uint16_t>(s[k]));
         expected.push_back(Rgb(to8(s[0]), to8(s[1]), to8(s[2]), to8(s[3])));
         break;
       case PNG_COLOR_TYPE_PALETTE: {
-        spec.samples.push_back(static_cast<std::uint16_t>(s[0]));
-        const auto& p = spec.palette[s[0]];
+        image.samples.push_back(static_cast<std::uint16_t>(s[0]));
+        const auto& p = image.palette[s[0]];
         expected.push_back(Rgb(p[0], p[1], p[2]));
         break;
       }
     }
   }
-  EXPECT_EQ(LoadPixels(fixtures::EncodePng(spec), 5, 3), expected);
+  EXPECT_EQ(LoadPixels(fixtures::EncodePng(image), 5, 3), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PngTransparency, TrnsBecomesAlpha) {
   // Palette: per-index alphas, indices past the table opaque.
-  fixtures::PngSpec palette;
+  fixtures::PngFixture palette;
   palette.width = 3;
   palette.color_type = PNG_COLOR_TYPE_PALETTE;
   palette.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
@@ -132,7 +132,7 @@ TEST(PngTransparency, TrnsBecomesAlpha) {
             (std::vector<Argb>{Rgb(10, 20, 30, 0), Rgb(40, 50, 60, 128), Rgb(70, 80, 90)}));
 
   // Grey key: only the exact grey is transparent.
-  fixtures::PngSpec grey;
+  fixtures::PngFixture grey;
   grey.width = 2;
   grey.color_type = PNG_COLOR_TYPE_GRAY;
   grey.trns = {0, 7};
@@ -140,7 +140,7 @@ TEST(PngTransparency, TrnsBecomesAlpha) {
   EXPECT_EQ(LoadPixels(fixtures::EncodePng(grey), 2, 1), (std::vector<Argb>{Grey(7, 0), Grey(8)}));
 
   // A 16-bit RGB key is matched on all 16 bits, before the channels lose their low byte.
-  fixtures::PngSpec rgb16;
+  fixtures::PngFixture rgb16;
   rgb16.width = 2;
   rgb16.color_type = PNG_COLOR_TYPE_RGB;
   rgb16.bit_depth = 16;
@@ -151,12 +151,12 @@ TEST(PngTransparency, TrnsBecomesAlpha) {
 }
 
 TEST(PngGamma, IsNotApplied) {
-  fixtures::PngSpec spec;
-  spec.width = 2;
-  spec.color_type = PNG_COLOR_TYPE_RGB;
-  spec.gamma = 1.0;
-  spec.samples = {128, 128, 128, 200, 100, 50};
-  EXPECT_EQ(LoadPixels(fixtures::EncodePng(spec), 2, 1),
+  fixtures::PngFixture image;
+  image.width = 2;
+  image.color_type = PNG_COLOR_TYPE_RGB;
+  image.gamma = 1.0;
+  image.samples = {128, 128, 128, 200, 100, 50};
+  EXPECT_EQ(LoadPixels(fixtures::EncodePng(image), 2, 1),
             (std::vector<Argb>{0xFF808080u, Rgb(200, 100, 50)}));
 }
 
@@ -164,14 +164,14 @@ TEST(PixmapReaderRows, GivesTheSameRowsAsTheWholeImage) {
   std::vector<Argb> pixels;
   for (unsigned i = 0; i < 7 * 9; ++i) pixels.push_back(0xFF000000u | (i * 0x3F1D7u));
   for (bool interlaced : {false, true}) {
-    fixtures::PngSpec spec;
-    spec.width = 7;
-    spec.height = 9;
-    spec.interlaced = interlaced;
+    fixtures::PngFixture image;
+    image.width = 7;
+    image.height = 9;
+    image.interlaced = interlaced;
     for (Argb p : pixels) {
-      for (int shift : {16, 8, 0}) spec.samples.push_back((p >> shift) & 0xFF);
+      for (int shift : {16, 8, 0}) image.samples.push_back((p >> shift) & 0xFF);
     }
-    std::string bytes = fixtures::EncodePng(spec);
+    std::string bytes = fixtures::EncodePng(image);
     PixmapReaderResult opened =
         OpenPixmapInMemory({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
     ASSERT_TRUE(opened.reader) << opened.error;
@@ -215,32 +215,32 @@ TEST(JpegDecoding, FlatMidGreyStaysExact) {
 
 struct BmpCase {
   const char* name;
-  fixtures::BmpSpec spec;
+  fixtures::BmpFixture image;
   std::vector<Argb> expected;  // top row first
 };
 
 std::vector<BmpCase> BmpCases() {
   std::vector<BmpCase> cases;
   // 3 x 2, bottom-up: the file's first row is the image's bottom row.
-  fixtures::BmpSpec rgb24;
+  fixtures::BmpFixture rgb24;
   rgb24.width = 3;
   rgb24.height = 2;
   rgb24.rows = {{0, 0, 0, 0, 0, 0, 255, 255, 255}, {255, 255, 255, 128, 128, 128, 0, 0, 0}};
   cases.push_back({"rgb24_bottom_up", rgb24,
                    {0xFFFFFFFFu, 0xFF808080u, 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFFFFFFFFu}});
 
-  fixtures::BmpSpec top_down = rgb24;
+  fixtures::BmpFixture top_down = rgb24;
   top_down.height = -2;
   cases.push_back({"rgb24_top_down", top_down,
                    {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF808080u, 0xFF000000u}});
 
-  fixtures::BmpSpec os2 = rgb24;
+  fixtures::BmpFixture os2 = rgb24;
   os2.header_size = 12;
   cases.push_back({"os2_rgb24", os2,
                    {0xFFFFFFFFu, 0xFF808080u, 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFFFFFFFFu}});
 
   // 32 bits without masks: alpha bytes all 0 mean no alpha.
-  fixtures::BmpSpec plain32;
+  fixtures::BmpFixture plain32;
   plain32.width = 2;
   plain32.bits = 32;
   plain32.rows = {{1, 2, 3, 0, 4, 5, 6, 0}};
@@ -248,7 +248,7 @@ std::vector<BmpCase> BmpCases() {
 
   // As a common paint program writes them: V5 header, bit fields with alpha, 12 bytes of masks
   // again between the header and the pixels.
-  fixtures::BmpSpec v5;
+  fixtures::BmpFixture v5;
   v5.header_size = 124;
   v5.width = 2;
   v5.bits = 32;
@@ -258,13 +258,13 @@ std::vector<BmpCase> BmpCases() {
   v5.rows = {{1, 2, 3, 0x80, 4, 5, 6, 0xFF}};
   cases.push_back({"v5_bitfields_alpha_after_gap", v5, {Rgb(3, 2, 1, 0x80), Rgb(6, 5, 4)}});
 
-  fixtures::BmpSpec v4 = v5;
+  fixtures::BmpFixture v4 = v5;
   v4.header_size = 108;
   v4.gap = 0;
   cases.push_back({"v4_bitfields_alpha", v4, {Rgb(3, 2, 1, 0x80), Rgb(6, 5, 4)}});
 
   // 16 bits: 5-6-5 bit fields after a 40-byte header, and the 5-5-5 default.
-  fixtures::BmpSpec rgb565;
+  fixtures::BmpFixture rgb565;
   rgb565.width = 3;
   rgb565.bits = 16;
   rgb565.compression = 3;
@@ -272,38 +272,38 @@ std::vector<BmpCase> BmpCases() {
   rgb565.rows = {{0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00}};
   cases.push_back({"rgb565_bitfields", rgb565, {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255)}});
 
-  fixtures::BmpSpec rgb555;
+  fixtures::BmpFixture rgb555;
   rgb555.width = 2;
   rgb555.bits = 16;
   rgb555.rows = {{0xFF, 0x7F, 0x00, 0x00}};
   cases.push_back({"rgb555_default", rgb555, {0xFFFFFFFFu, 0xFF000000u}});
 
   // Palettes at 8, 4 and 1 bits; one with a gap before the pixels, one OS/2 (3-byte entries).
-  fixtures::BmpSpec p8;
+  fixtures::BmpFixture p8;
   p8.width = 3;
   p8.bits = 8;
   p8.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
   p8.rows = {{2, 0, 1}};
   std::vector<Argb> p8_expected = {Rgb(70, 80, 90), Rgb(10, 20, 30), Rgb(40, 50, 60)};
   cases.push_back({"palette8", p8, p8_expected});
-  fixtures::BmpSpec p8_gap = p8;
+  fixtures::BmpFixture p8_gap = p8;
   p8_gap.gap = 20;
   cases.push_back({"palette8_gap", p8_gap, p8_expected});
-  fixtures::BmpSpec p8_os2 = p8;
+  fixtures::BmpFixture p8_os2 = p8;
   p8_os2.header_size = 12;
   p8_os2.palette.resize(256, {1, 1, 1});
   p8_os2.palette[255] = {200, 201, 202};
   p8_os2.rows = {{2, 0, 255}};
   cases.push_back({"os2_palette8", p8_os2, {Rgb(70, 80, 90), Rgb(10, 20, 30), Rgb(200, 201, 202)}});
 
-  fixtures::BmpSpec p4;
+  fixtures::BmpFixture p4;
   p4.width = 3;
   p4.bits = 4;
   p4.palette = {{0, 0, 0}, {255, 255, 255}, {128, 128, 128}};
   p4.rows = {{0x21, 0x00}};
   cases.push_back({"palette4", p4, {0xFF808080u, 0xFFFFFFFFu, 0xFF000000u}});
 
-  fixtures::BmpSpec p1;
+  fixtures::BmpFixture p1;
   p1.width = 10;
   p1.bits = 1;
   p1.palette = {{0, 0, 0}, {255, 255, 255}};
@@ -316,8 +316,8 @@ std::vector<BmpCase> BmpCases() {
 
 TEST(BmpDecoding, EveryKindGivesExactPixels) {
   for (const BmpCase& c : BmpCases()) {
-    int height = c.spec.height < 0 ? -c.spec.height : c.spec.height;
-    EXPECT_EQ(LoadPixels(fixtures::EncodeBmp(c.spec), c.spec.width, height), c.expected) << c.name;
+    int height = c.image.height < 0 ? -c.image.height : c.image.height;
+    EXPECT_EQ(LoadPixels(fixtures::EncodeBmp(c.image), c.image.width, height), c.expected) << c.name;
   }
 }
 
@@ -331,7 +331,7 @@ TEST(TgaDecoding, EveryKindGivesExactPixels) {
   std::vector<Argb> image = {0xFFFFFFFFu, 0xFF808080u, 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFFFFFFFFu};
   struct Case {
     const char* name;
-    fixtures::TgaSpec spec;
+    fixtures::TgaFixture image;
     std::vector<Argb> expected;
   };
   std::vector<Case> cases;
@@ -353,7 +353,7 @@ TEST(TgaDecoding, EveryKindGivesExactPixels) {
   cases.push_back({"mapped8_rle", {9, 4, 1, 8, true, 24, map, {{1}, {1}, {1}, {2}}},
                    {Rgb(40, 50, 60), Rgb(40, 50, 60), Rgb(40, 50, 60), 0xFF808080u}});
   for (const Case& c : cases) {
-    EXPECT_EQ(LoadPixels(fixtures::EncodeTga(c.spec), c.spec.width, c.spec.height), c.expected)
+    EXPECT_EQ(LoadPixels(fixtures::EncodeTga(c.image), c.image.width, c.image.height), c.expected)
         << c.name;
   }
 }
