@@ -65,6 +65,12 @@ void TStream::WriteLine(std::string_view line) {
   if (buffer_.size() >= kBufferSize) FlushBuffer();
 }
 
+void TStream::Write(std::string_view text) {
+  if (fd_ < 0 || error_ != 0) return;
+  buffer_.append(text);
+  if (buffer_.size() >= kBufferSize) FlushBuffer();
+}
+
 void TStream::FlushBuffer() {
   std::size_t done = 0;
   while (done < buffer_.size() && error_ == 0) {

@@ -26,6 +26,9 @@ class TStream {
   // Writes the line one byte per character, then CR LF. A failure is kept for Close().
   void WriteLine(std::string_view line);
 
+  // Writes the bytes as they are: lines that already hold their CR LF.
+  void Write(std::string_view text);
+
   // Writes out what is buffered, closes and publishes the file. On any failure, earlier or now,
   // the temporary file is removed and nothing is left behind.
   WriteResult Close();

@@ -1,0 +1,81 @@
+// Print, Input and console batches on the raw file descriptors 0 and 1.
+#include "platform/console.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 16;
+
+struct ConsoleState {
+  std::string held;
+  int batches = 0;
+  int terminal = -1;  // unknown until the first line
+};
+
+ConsoleState& State() {
+  static ConsoleState state;
+  return state;
+}
+
+bool ToTerminal() {
+  ConsoleState& state = State();
+  if (state.terminal < 0) state.terminal = isatty(STDOUT_FILENO) ? 1 : 0;
+  return state.terminal == 1;
+}
+
+void WriteOut(std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // nobody reads any more: the lines are dropped, the program goes on
+    }
+  }
+  text.clear();
+}
+
+}  // namespace
+
+void Print(std::string_view text) {
+  ConsoleState& state = State();
+  state.held.append(text);
+  state.held.append("\r\n");
+  bool hold = state.batches > 0 && !ToTerminal();
+  if (!hold || state.held.size() >= kBlockSize) WriteOut(state.held);
+}
+
+void PrintLines(std::string_view lines) {
+  ConsoleState& state = State();
+  state.held.append(lines);
+  bool hold = state.batches > 0 && !ToTerminal();
+  if (!hold || state.held.size() >= kBlockSize) WriteOut(state.held);
+}
+
+void FlushConsole() { WriteOut(State().held); }
+
+std::string Input(std::string_view prompt) {
+  ConsoleState& state = State();
+  state.held.append(prompt);
+  WriteOut(state.held);
+  std::string line;
+  char c = 0;
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') break;  // end of input, a closed descriptor, or the line's end
+    line.push_back(c);
+  }
+  return line;
+}
+
+ConsoleBatch::ConsoleBatch() { ++State().batches; }
+
+ConsoleBatch::~ConsoleBatch() {
+  if (--State().batches == 0) FlushConsole();
+}

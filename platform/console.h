@@ -1,0 +1,29 @@
+// Console text for the command-line program: lines out with CR LF, one line in.
+// A terminal gets every line at once; a file or pipe may get a batch of lines in larger blocks.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes the text and CR LF to standard output. Write errors (a closed pipe) are ignored.
+void Print(std::string_view text = {});
+
+// Writes text that already holds whole lines, each ended by CR LF, as Print would write them.
+void PrintLines(std::string_view lines);
+
+// Writes the prompt without a line end, flushes, and reads one line of standard input up to the
+// line feed, which is dropped. Returns what was read, also when input has ended or is closed.
+std::string Input(std::string_view prompt);
+
+// Writes out every line that is still held.
+void FlushConsole();
+
+// While one is alive, lines printed to a file or pipe are held and written in large blocks; the
+// rest goes out when the last batch ends. Lines printed to a terminal still go out at once.
+class ConsoleBatch {
+ public:
+  ConsoleBatch();
+  ~ConsoleBatch();
+  ConsoleBatch(const ConsoleBatch&) = delete;
+  ConsoleBatch& operator=(const ConsoleBatch&) = delete;
+};

@@ -1,0 +1,85 @@
+// Image files decoded to 32-bit ARGB pixels (alpha in the top byte, 255 where the image has none):
+// PNG through libpng, JPEG through libjpeg, BMP and TGA through stb_image.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+// Largest image accepted: a header that claims more fails before anything is allocated.
+constexpr int kPixmapMaxSide = 1 << 20;
+constexpr std::int64_t kPixmapMaxPixels = std::int64_t{1} << 28;
+
+class TPixmap {
+ public:
+  TPixmap(int width, int height);  // pixel values undefined until written
+
+  const int width;
+  const int height;
+
+  // The ARGB value of the pixel in column x, row y (row 0 at the top).
+  std::uint32_t ReadPixel(int x, int y) const {
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)];
+  }
+  std::uint32_t* Row(int y) {
+    return pixels_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  }
+  const std::uint32_t* Row(int y) const {
+    return pixels_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  }
+
+ private:
+  std::unique_ptr<std::uint32_t[]> pixels_;
+};
+
+// Decodes an image row by row, top row first, so a caller need not hold the whole image.
+// A reader that failed once refuses every later call with the same error.
+class PixmapReader {
+ public:
+  virtual ~PixmapReader() = default;
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int RowsRead() const { return next_row_; }
+  const std::string& Error() const { return error_; }
+
+  // Decodes the next `rows` rows into `out` (rows * Width() values). Delivering the last row
+  // also checks the rest of the file, so true for it means the whole file decoded cleanly.
+  bool ReadRows(std::uint32_t* out, int rows);
+
+ protected:
+  PixmapReader(int width, int height) : width_(width), height_(height) {}
+  // Decodes rows [first, first + rows); `last` is set for the call that ends the image.
+  // On failure returns false with the reason in `error`.
+  virtual bool DecodeRows(std::uint32_t* out, int first, int rows, bool last,
+                          std::string& error) = 0;
+
+ private:
+  int width_;
+  int height_;
+  int next_row_ = 0;
+  std::string error_;
+};
+
+// A reader, or why there is none: the reason names the part that failed ("PNG: ...").
+struct PixmapReaderResult {
+  std::unique_ptr<PixmapReader> reader;
+  std::string error;
+};
+
+// A decoded image, or why there is none.
+struct PixmapResult {
+  std::shared_ptr<TPixmap> pixmap;
+  std::string error;
+};
+
+// Opens the image at `path`: a regular file only (a directory, FIFO or device fails at once).
+PixmapReaderResult OpenPixmap(const std::string& path);
+// The same over bytes in memory, which must outlive the reader.
+PixmapReaderResult OpenPixmapInMemory(std::span<const unsigned char> bytes);
+
+// The whole image at `path`.
+PixmapResult LoadPixmap(const std::string& path);
+PixmapResult LoadPixmapFromMemory(std::span<const unsigned char> bytes);

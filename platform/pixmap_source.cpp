@@ -1,0 +1,146 @@
+// ByteSource over a file descriptor (buffered reads) and over memory.
+#include "platform/pixmap_source.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kHeadSize = 32;
+constexpr std::size_t kBufferSize = 1 << 16;
+
+class FileSource : public ByteSource {
+ public:
+  FileSource(int fd, std::uint64_t size) : fd_(fd) {
+    size_ = size;
+    buffer_.resize(kBufferSize);
+    ssize_t n = pread(fd_, head_, sizeof head_, 0);
+    head_size_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+  }
+  ~FileSource() override { close(fd_); }
+
+  std::size_t Read(unsigned char* to, std::size_t n) override {
+    std::size_t done = 0;
+    while (done < n) {
+      if (at_ == filled_ && !Refill()) break;
+      std::size_t take = std::min(n - done, filled_ - at_);
+      std::memcpy(to + done, buffer_.data() + at_, take);
+      at_ += take;
+      done += take;
+    }
+    return done;
+  }
+
+  std::span<const unsigned char> All(std::string& error) override {
+    if (size_ > SIZE_MAX / 2) {
+      error = "file: too large";
+      return {};
+    }
+    whole_.resize(static_cast<std::size_t>(size_));
+    std::size_t done = 0;
+    while (done < whole_.size()) {
+      ssize_t n = pread(fd_, whole_.data() + done, whole_.size() - done,
+                        static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = std::string("file: ") + std::strerror(errno);
+        return {};
+      }
+      if (n == 0) break;  // the file shrank while being read
+      done += static_cast<std::size_t>(n);
+    }
+    whole_.resize(done);
+    return whole_;
+  }
+
+  std::span<const unsigned char> Head() const override { return {head_, head_size_}; }
+
+ private:
+  bool Refill() {
+    for (;;) {
+      ssize_t n = read(fd_, buffer_.data(), buffer_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) read_error_ = std::string("file: ") + std::strerror(errno);
+      at_ = 0;
+      filled_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+      return filled_ > 0;
+    }
+  }
+
+  int fd_;
+  std::vector<unsigned char> buffer_;
+  std::size_t at_ = 0;
+  std::size_t filled_ = 0;
+  unsigned char head_[kHeadSize] = {};
+  std::size_t head_size_ = 0;
+  std::vector<unsigned char> whole_;
+};
+
+class BlockSource : public ByteSource {
+ public:
+  explicit BlockSource(std::span<const unsigned char> bytes) : bytes_(bytes) {
+    size_ = bytes.size();
+  }
+  std::size_t Read(unsigned char* to, std::size_t n) override {
+    std::size_t take = std::min(n, bytes_.size() - at_);
+    if (take > 0) std::memcpy(to, bytes_.data() + at_, take);
+    at_ += take;
+    return take;
+  }
+  std::span<const unsigned char> All(std::string&) override { return bytes_; }
+  std::span<const unsigned char> Head() const override {
+    return bytes_.first(std::min(bytes_.size(), kHeadSize));
+  }
+
+ private:
+  std::span<const unsigned char> bytes_;
+  std::size_t at_ = 0;
+};
+
+std::string KindError(mode_t mode) {
+  if (S_ISDIR(mode)) return "file: is a directory";
+  if (S_ISFIFO(mode)) return "file: is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "file: is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "file: is a socket, not a regular file";
+  return "file: not a regular file";
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = "file: empty path";
+    return nullptr;
+  }
+  // Look before opening: opening a FIFO or some devices could block.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    error = std::string("file: ") + std::strerror(errno);
+    return nullptr;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = KindError(info.st_mode);
+    return nullptr;
+  }
+  // O_NONBLOCK in case the path was swapped for a FIFO in between; checked again below.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    error = std::string("file: ") + std::strerror(errno);
+    return nullptr;
+  }
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = KindError(info.st_mode);
+    close(fd);
+    return nullptr;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return std::make_unique<FileSource>(fd, static_cast<std::uint64_t>(info.st_size));
+}
+
+std::unique_ptr<ByteSource> MemorySource(std::span<const unsigned char> bytes) {
+  return std::make_unique<BlockSource>(bytes);
+}

@@ -1,0 +1,35 @@
+// Where the image decoders read their bytes from: a regular file or a block of memory.
+// Internal to the pixmap module.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+
+  // Copies up to n bytes and returns how many; fewer only at the end or on a read error.
+  virtual std::size_t Read(unsigned char* to, std::size_t n) = 0;
+  // Every byte from the start, as one block (for decoders that want the whole file).
+  virtual std::span<const unsigned char> All(std::string& error) = 0;
+  // The first bytes, for telling the formats apart; fewer when the data is shorter.
+  virtual std::span<const unsigned char> Head() const = 0;
+
+  std::uint64_t Size() const { return size_; }
+  // Why reading stopped early; empty when the data simply ended.
+  const std::string& ReadError() const { return read_error_; }
+
+ protected:
+  std::uint64_t size_ = 0;
+  std::string read_error_;
+};
+
+// Opens a regular file for reading; anything else (missing, directory, FIFO, device) fails
+// at once with the reason in `error`.
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::string& error);
+std::unique_ptr<ByteSource> MemorySource(std::span<const unsigned char> bytes);

@@ -1,0 +1,147 @@
+// The colour registry: filing and counting, listing order (ascending unsigned, as the 8-digit
+// hexadecimal keys sort), Create and Clear, 64-bit counts, and the tally merged after an image.
+#include "pictoscribe/colour.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "platform/text.h"
+
+namespace {
+
+using Listing = std::vector<std::pair<std::int32_t, std::int64_t>>;
+
+Listing List(const TColorMap& map) {
+  Listing out;
+  for (const TColor& c : map.Values()) out.emplace_back(c.argb, c.count);
+  return out;
+}
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override { TColor::Clear(); }
+  void TearDown() override { TColor::Clear(); }
+};
+
+TEST_F(Registry, ListsInAscendingUnsignedOrderWithCounts) {
+  for (std::int32_t v : {-1, -16777216, 0, -16777216, 2147483647, 255}) TColor::Register(v);
+  EXPECT_EQ(List(TColor::colorMap),
+            (Listing{{0, 1}, {255, 1}, {2147483647, 1}, {-16777216, 2}, {-1, 1}}));
+}
+
+TEST_F(Registry, CountsRepeatsOfOneValueInOneEntry) {
+  for (int i = 0; i < 1000; ++i) TColor::Register(-8355712);
+  EXPECT_EQ(List(TColor::colorMap), (Listing{{-8355712, 1000}}));
+}
+
+TEST_F(Registry, ValuesDifferingOnlyInAlphaAreSeparateEntries) {
+  TColor::Register(16711680);  // 00FF0000
+  TColor::Register(-65536);    // FFFF0000
+  EXPECT_EQ(List(TColor::colorMap), (Listing{{16711680, 1}, {-65536, 1}}));
+}
+
+TEST_F(Registry, LowestNegativeListsRightAfterHighestPositive) {
+  for (std::int32_t v : {INT32_MIN, -1, INT32_MAX, 0}) TColor::Register(v);
+  EXPECT_EQ(List(TColor::colorMap), (Listing{{0, 1}, {INT32_MAX, 1}, {INT32_MIN, 1}, {-1, 1}}));
+}
+
+TEST_F(Registry, OrderIsTheOrderOfTheHexKeys) {
+  std::mt19937 random(7);
+  std::map<std::string, std::int32_t> by_key;
+  for (int i = 0; i < 20000; ++i) {
+    // Mostly opaque, some of every alpha, clustered like real images.
+    std::uint32_t argb = random();
+    if (i % 3) argb |= 0xFF000000u;
+    auto value = static_cast<std::int32_t>(argb);
+    TColor::Register(value);
+    by_key[Hex(value)] = value;
+  }
+  std::vector<std::int32_t> expected;
+  for (const auto& [key, value] : by_key) expected.push_back(value);
+  std::vector<std::int32_t> listed;
+  for (const TColor& c : TColor::colorMap.Values()) listed.push_back(c.argb);
+  EXPECT_EQ(listed, expected);
+}
+
+TEST_F(Registry, CreateReplacesAnEntryWithCountOne) {
+  for (int i = 0; i < 5; ++i) TColor::Register(42);
+  TColor::Register(-42);
+  TColor::Create(42);
+  TColor::Create(-42);
+  EXPECT_EQ(List(TColor::colorMap), (Listing{{42, 1}, {-42, 1}}));
+}
+
+TEST_F(Registry, ClearEmptiesAndCountingStartsAgain) {
+  TColor::Clear();
+  EXPECT_TRUE(TColor::colorMap.Values().empty());
+  TColor::Register(-1);
+  TColor::Register(-1);
+  TColor::Register(7);
+  TColor::Clear();
+  EXPECT_TRUE(TColor::colorMap.Empty());
+  TColor::Register(-1);
+  EXPECT_EQ(List(TColor::colorMap), (Listing{{-1, 1}}));
+}
+
+TEST_F(Registry, LookUpFindsOnlyFiledValues) {
+  TColor::Register(-1);
+  ASSERT_TRUE(TColor::colorMap.ValueForKey(0xFFFFFFFFu));
+  EXPECT_EQ(TColor::colorMap.ValueForKey(0xFFFFFFFFu)->count, 1);
+  EXPECT_FALSE(TColor::colorMap.ValueForKey(0xFFFFFFFEu));
+  EXPECT_FALSE(TColor::colorMap.ValueForKey(0x7FFFFFFFu));
+}
+
+// Counts pass 2^31 - 1 and 2^32 without wrapping, opaque and translucent alike.
+TEST_F(Registry, CountsHoldSixtyFourBits) {
+  for (std::int32_t value : {-1, 0x12345678}) {
+    TColor entry;
+    entry.argb = value;
+    entry.count = 0x7FFFFFFF;
+    TColor::colorMap.Insert(entry);
+    TColor::Register(value);
+    EXPECT_EQ(TColor::colorMap.ValueForKey(static_cast<std::uint32_t>(value))->count, 0x80000000LL);
+    entry.count = 0xFFFFFFFF;
+    TColor::colorMap.Insert(entry);
+    TColor::Register(value);
+    TColor::Register(value);
+    EXPECT_EQ(TColor::colorMap.ValueForKey(static_cast<std::uint32_t>(value))->count, 0x100000001LL);
+  }
+  EXPECT_EQ(List(TColor::colorMap), (Listing{{0x12345678, 0x100000001LL}, {-1, 0x100000001LL}}));
+}
+
+TEST(ColorMapMerge, AddsCountsAndEmptiesTheOther) {
+  TColorMap run;
+  TColorMap image;
+  run.Add(0xFF000000u, 3);
+  run.Add(0x00000000u, 1);
+  image.Add(0xFF000000u);
+  image.Add(0xFFABCDEFu);  // a page the run does not have yet
+  image.Add(0x80FFFFFFu, 2);
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> summed;
+  TColorMap::ForEachSum(run, image, [&](std::uint32_t argb, std::uint64_t count) {
+    summed.emplace_back(argb, count);
+  });
+  run.MergeFrom(image);
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> merged;
+  run.ForEach([&](std::uint32_t argb, std::uint64_t count) { merged.emplace_back(argb, count); });
+  EXPECT_EQ(merged, (std::vector<std::pair<std::uint32_t, std::uint64_t>>{
+                        {0x00000000u, 1}, {0x80FFFFFFu, 2}, {0xFF000000u, 4}, {0xFFABCDEFu, 1}}));
+  EXPECT_EQ(summed, merged) << "the summed listing is the merged one";
+  EXPECT_TRUE(image.Empty());
+}
+
+TEST(ColorMapMerge, CarriesPastThirtyTwoBits) {
+  TColorMap a;
+  TColorMap b;
+  a.Add(0xFF808080u, 3000000000u);
+  b.Add(0xFF808080u, 3000000000u);
+  std::uint64_t summed = 0;
+  TColorMap::ForEachSum(a, b, [&](std::uint32_t, std::uint64_t count) { summed = count; });
+  EXPECT_EQ(summed, 6000000000u);
+  a.MergeFrom(b);
+  EXPECT_EQ(a.ValueForKey(0xFF808080u)->count, 6000000000LL);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// Bad input for LoadPixmap: every kind fails with a reason and never crashes, hangs or allocates
+// what a header merely claims. Run under AddressSanitizer in CI as well.
+#include "platform/pixmap.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "pictoscribe/fixtures.h"
+
+namespace {
+
+PixmapResult Load(const std::string& bytes) {
+  return LoadPixmapFromMemory({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+}
+
+// One good small file of every format, for cutting and damaging.
+std::vector<std::pair<std::string, std::string>> GoodFiles() {
+  std::vector<fixtures::Argb> pixels;
+  for (unsigned i = 0; i < 40 * 30; ++i) pixels.push_back(0xFF000000u | (i * 0x9E3779B1u >> 8));
+  std::vector<std::uint8_t> samples;
+  for (unsigned i = 0; i < 40 * 30 * 3; ++i) samples.push_back(static_cast<std::uint8_t>(i * 13));
+  fixtures::BmpFixture bmp;
+  bmp.width = 40;
+  bmp.height = 30;
+  bmp.rows.assign(30, std::vector<std::uint8_t>(120, 77));
+  fixtures::TgaFixture tga;
+  tga.width = 40;
+  tga.height = 30;
+  tga.pixels.assign(40 * 30, {1, 2, 3});
+  fixtures::TgaFixture tga_rle = tga;
+  tga_rle.image_type = 10;
+  for (std::size_t i = 0; i < tga_rle.pixels.size(); ++i) tga_rle.pixels[i] = {static_cast<std::uint8_t>(i / 7), 2, 3};
+  return {{"png", fixtures::EncodePngArgb(40, 30, pixels, false)},
+          {"jpeg", fixtures::EncodeJpeg(40, 30, 3, samples, 90, false)},
+          {"progressive jpeg", fixtures::EncodeJpeg(40, 30, 3, samples, 90, true)},
+          {"bmp", fixtures::EncodeBmp(bmp)},
+          {"tga", fixtures::EncodeTga(tga)},
+          {"rle tga", fixtures::EncodeTga(tga_rle)}};
+}
+
+TEST(PixmapFailure, GoodFixturesLoad) {
+  for (const auto& [name, bytes] : GoodFiles()) {
+    PixmapResult result = Load(bytes);
+    EXPECT_TRUE(result.pixmap) << name << ": " << result.error;
+  }
+}
+
+TEST(PixmapFailure, TruncatedFilesOfEveryFormatFail) {
+  for (const auto& [name, bytes] : GoodFiles()) {
+    for (std::size_t keep : {std::size_t{1}, std::size_t{10}, std::size_t{40}, bytes.size() / 2,
+                             bytes.size() - 8}) {
+      PixmapResult result = Load(bytes.substr(0, keep));
+      EXPECT_FALSE(result.pixmap) << name << " cut to " << keep << " of " << bytes.size();
+      EXPECT_FALSE(result.error.empty());
+    }
+  }
+}
+
+TEST(PixmapFailure, DamagedPngFailsOnItsChecksum) {
+  std::string png = GoodFiles()[0].second;
+  png[png.size() / 2] ^= 0x10;  // inside the image data
+  PixmapResult result = Load(png);
+  EXPECT_FALSE(result.pixmap);
+  EXPECT_NE(result.error.find("PNG"), std::string::npos) << result.error;
+}
+
+TEST(PixmapFailure, DamagedBytesNeverCrash) {
+  std::mt19937 random(20160605);
+  for (const auto& [name, bytes] : GoodFiles()) {
+    for (int trial = 0; trial < 200; ++trial) {
+      std::string damaged = bytes;
+      int flips = 1 + static_cast<int>(random() % 8);
+      for (int i = 0; i < flips; ++i) damaged[random() % damaged.size()] = static_cast<char>(random());
+      PixmapResult result = Load(damaged);
+      if (!result.pixmap) {
+        EXPECT_FALSE(result.error.empty()) << name;
+      }
+    }
+  }
+}
+
+TEST(PixmapFailure, RandomBytesNeverCrash) {
+  std::mt19937 random(42);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string bytes(random() % 300, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    // Half of them wear a real signature, so they reach deeper into a decoder.
+    static const char* kSignatures[] = {"\x89PNG\r\n\x1a\n", "\xFF\xD8\xFF", "BM", ""};
+    std::string signature = kSignatures[trial % 4];
+    if (trial % 2 == 0) bytes = signature + bytes;
+    PixmapResult result = Load(bytes);
+    if (!result.pixmap) {
+      EXPECT_FALSE(result.error.empty());
+    }
+  }
+  EXPECT_FALSE(Load("just some text\r\n").pixmap);
+}
+
+std::string Chunk(const char* type, const std::string& data) {
+  auto be32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  std::string body = std::string(type, 4) + data;
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+  return be32(static_cast<std::uint32_t>(data.size())) + body + be32(static_cast<std::uint32_t>(crc));
+}
+
+std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
+  std::string ihdr;
+  for (std::uint32_t v : {width, height}) {
+    for (int shift : {24, 16, 8, 0}) ihdr.push_back(static_cast<char>(v >> shift));
+  }
+  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) +
+         Chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) + Chunk("IEND", "");
+}
+
+std::string JpegClaiming(std::uint16_t width, std::uint16_t height) {
+  std::vector<std::uint8_t> samples(16 * 16 * 3, 100);
+  std::string jpeg = fixtures::EncodeJpeg(16, 16, 3, samples, 90, false);
+  std::size_t sof = jpeg.find("\xFF\xC0");
+  jpeg[sof + 5] = static_cast<char>(height >> 8);
+  jpeg[sof + 6] = static_cast<char>(height);
+  jpeg[sof + 7] = static_cast<char>(width >> 8);
+  jpeg[sof + 8] = static_cast<char>(width);
+  return jpeg;
+}
+
+TEST(PixmapFailure, HugeHeaderClaimsFailBeforeAllocating) {
+  fixtures::BmpFixture bmp;
+  bmp.rows = {{1, 2, 3}};
+  auto bmp_claiming = [&](int w, int h) {
+    fixtures::BmpFixture image = bmp;
+    image.width = w;
+    image.height = h;
+    return fixtures::EncodeBmp(image);
+  };
+  fixtures::TgaFixture tga;
+  tga.pixels = {{1, 2, 3}};
+  auto tga_claiming = [&](int w, int h) {
+    std::string bytes = fixtures::EncodeTga(tga);  // one pixel, then the header made to claim more
+    bytes[12] = static_cast<char>(w);
+    bytes[13] = static_cast<char>(w >> 8);
+    bytes[14] = static_cast<char>(h);
+    bytes[15] = static_cast<char>(h >> 8);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {
+      {"PNG with billions of pixels", PngClaiming(100000, 100000)},
+      {"PNG wider than any limit", PngClaiming(0x7FFFFFFF, 1)},
+      {"PNG of 16000 x 16000 in a few bytes", PngClaiming(16000, 16000)},
+      {"JPEG of 65000 x 65000", JpegClaiming(65000, 65000)},
+      {"JPEG of 16000 x 16000 in a few bytes", JpegClaiming(16000, 16000)},
+      {"BMP with billions of pixels", bmp_claiming(100000, 100000)},
+      {"BMP with the lowest height", bmp_claiming(1, INT32_MIN)},
+      {"BMP of 10000 x 10000 in a few bytes", bmp_claiming(10000, 10000)},
+      {"TGA of 65535 x 65535", tga_claiming(65535, 65535)},
+      {"TGA of 10000 x 10000 in a few bytes", tga_claiming(10000, 10000)},
+  };
+  for (const Case& c : cases) {
+    PixmapResult result = Load(c.bytes);
+    EXPECT_FALSE(result.pixmap) << c.name;
+    // Refused on the header's claim, not after trying to decode it.
+    EXPECT_TRUE(result.error.find("larger than allowed") != std::string::npos ||
+                result.error.find("too short") != std::string::npos ||
+                result.error.find("Invalid IHDR") != std::string::npos ||
+                result.error.find("invalid height") != std::string::npos ||
+                result.error.find("truncated") != std::string::npos)
+        << c.name << ": " << result.error;
+  }
+}
+
+// Runs LoadPixmap in a child process, so a hang shows as a failure instead of a stuck test.
+bool LoadsWithinSeconds(const std::string& path, int seconds, bool* loaded) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(static_cast<unsigned>(seconds));
+    _exit(LoadPixmap(path).pixmap ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) return false;
+  *loaded = WEXITSTATUS(status) == 0;
+  return true;
+}
+
+TEST(PixmapFailure, PathsThatAreNoRegularFileFailFast) {
+  fixtures::TempFolder folder;
+  fixtures::WriteFile(folder / "empty.png", "");
+  std::string fifo = (folder / "fifo.png").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : std::vector<std::string>{(folder / "empty.png").string(), folder.path().string(), fifo,
+                                 std::string("/dev/zero"), std::string("/dev/null"),
+                                 (folder / "missing.png").string(), std::string()}) {
+    bool loaded = true;
+    ASSERT_TRUE(LoadsWithinSeconds(path, 5, &loaded)) << path << " hung or crashed";
+    EXPECT_FALSE(loaded) << path;
+  }
+  EXPECT_NE(LoadPixmap(folder.path().string()).error.find("directory"), std::string::npos);
+  EXPECT_NE(LoadPixmap(fifo).error.find("FIFO"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Forming the data file's name and lines. Number formatting is done by hand: a legend can hold
+// millions of lines.
+#include "pictoscribe/data_file.h"
+
+#include <charconv>
+
+#include "platform/datetime.h"
+#include "platform/text.h"
+
+std::string DateStamp() {
+  std::string time = CurrentTime();
+  std::string date = CurrentDate();
+  return Replace(Replace(date + "-" + time, ":", "-"), " ", "-");
+}
+
+std::string DataFileStem(std::string_view fileName, std::string_view stamp) {
+  std::string stem(fileName);
+  stem += '-';
+  stem += stamp;
+  return stem;
+}
+
+std::string LabelLine(std::string_view fileName) {
+  std::string line = "#" + StripAll(fileName);
+  for (char& c : line) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = '_';
+  }
+  return line;
+}
+
+void AppendDataLine(std::string& out, const std::uint32_t* row, int width) {
+  std::size_t at = out.size();
+  out.resize(at + 8 + (width > 0 ? 2 * static_cast<std::size_t>(width) - 1 : 0));
+  char* p = out.data() + at;
+  for (char c : std::string_view("DefData ")) *p++ = c;
+  for (int x = 0; x < width; ++x) {
+    if (x > 0) *p++ = ',';
+    *p++ = PixelCode(row[x]);
+  }
+}
+
+void AppendLegendText(std::string& out, std::uint32_t argb, std::uint64_t count) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char text[64];
+  char* p = std::to_chars(text, text + 24, static_cast<std::int32_t>(argb)).ptr;
+  *p++ = '\t';
+  for (int shift = 28; shift >= 0; shift -= 4) *p++ = kDigits[(argb >> shift) & 0xFu];
+  *p++ = '\t';
+  *p++ = 'x';
+  p = std::to_chars(p, text + sizeof text, count).ptr;
+  out.append(text, p);
+}

@@ -1,0 +1,29 @@
+// The data file's parts: its name, label line, data lines of pixel codes and legend lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The date-time stamp of a data file's name, "05-Jun-2016-09-03-07": the time is read first,
+// then the date, each from its own reading of the clock.
+std::string DateStamp();
+
+// The data file's name without ".bmx": the image's file name, "-" and the stamp.
+std::string DataFileStem(std::string_view fileName, std::string_view stamp);
+
+// "#" and the file name without its last extension. Control characters (below 32, and 127)
+// become "_", so a file name cannot start new lines in the generated source text.
+std::string LabelLine(std::string_view fileName);
+
+// "3" for opaque mid grey FF808080, "2" for opaque white FFFFFFFF, "0" for every other value.
+inline char PixelCode(std::uint32_t argb) {
+  return argb == 0xFF808080u ? '3' : argb == 0xFFFFFFFFu ? '2' : '0';
+}
+
+// Appends "DefData " and the codes of the row's pixels joined by ",".
+void AppendDataLine(std::string& out, const std::uint32_t* row, int width);
+
+// Appends the legend line of an entry without its leading TAB: the value in signed decimal,
+// TAB, its 8 upper-case hexadecimal digits, TAB, "x" and the count.
+void AppendLegendText(std::string& out, std::uint32_t argb, std::uint64_t count);
