@@ -22,12 +22,12 @@ build: deps $(BUILD)/build.ninja
 run: build
 	$(BUILD)/orbwright
 
-# The test command: the normal build, then the same tests under ASan and UBSan, then a short
-# fuzzing run.
+# The test command: the tests under ASan and UBSan, a short fuzzing run, then the tests of the
+# normal build, whose summary closes the output.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory test-fuzz
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
