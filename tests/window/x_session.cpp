@@ -135,10 +135,12 @@ std::unique_ptr<XServer> XServer::Start(std::string& whyNot) {
     return nullptr;
   }
   auto server = std::unique_ptr<XServer>(new XServer);
-  // Xvfb writes the number of the display it took to -displayfd once it accepts clients.
+  // Xvfb writes the number of the display it took to -displayfd once it accepts clients. By
+  // default it resets whenever its last client leaves, and refuses connections while it does:
+  // between two xdotool calls, or between the program's renderer probe and its window.
   std::string error;
   server->xvfb_ = ChildProcess::Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
-                                       "0", "1024x768x24", "-nolisten", "tcp"},
+                                       "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
                                       {}, error);
   close(fds[1]);
   if (!server->xvfb_) {
