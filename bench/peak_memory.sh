@@ -36,10 +36,9 @@ for tool in xvfb-run xdotool; do
   fi
 done
 
-
 for driver in "" opengl; do
   label=${driver:-"(start-up choice)"}
   echo "== $label"
-  SDL_RENDER_DRIVER=$driver xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+  SDL_RENDER_DRIVER=$driver xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" \
     bash "$0" --session "$program" || echo "failed"
 done

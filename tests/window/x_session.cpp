@@ -279,4 +279,19 @@ std::optional<Image> XServer::Screenshot(const std::string& window) const {
   return image;
 }
 
+bool WritePng(const Image& image, const std::string& path) {
+  std::string ppm = TempPath("window-test-png");
+  {
+    std::ofstream out(ppm, std::ios::binary);
+    out << "P6\n" << image.width << " " << image.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(image.rgb.data()),
+              static_cast<std::streamsize>(image.rgb.size()));
+  }
+  // -strip: no time stamps in the file, so the same picture gives the same bytes.
+  int status = system(("convert ppm:" + Quote(ppm) + " -strip png:" + Quote(path) +
+                       " 2>/dev/null").c_str());
+  std::remove(ppm.c_str());
+  return status == 0;
+}
+
 }  // namespace window_test
