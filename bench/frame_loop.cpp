@@ -28,8 +28,13 @@ struct Result {
   bool ended = false;
 };
 
-// Frames as the program runs them, timing DrawFrame alone; at least 5 s and 300 frames.
+// Frames as the program runs them, timing DrawFrame alone; at least 5 s and 300 frames, after
+// 60 frames to settle in (caches, the renderer's buffers and, with OpenGL, compiled shaders).
 Result Measure(App& app) {
+  for (int i = 0; i < 60; ++i) {
+    DrawFrame(app);
+    if (EndFrame(app)) return Result{0, 0, true};
+  }
   constexpr int kSamples = 300;
   constexpr double kSeconds = 5.0;
   std::vector<double> work;
