@@ -27,6 +27,16 @@ TEST_F(ViewsTest, StartsInView1WithTheEarthGlobeStillAndInItsStartOrientation) {
 
 enum class MapIs { Earth, Test, Generated };
 
+// The map a frame must leave: a built-in one, or the generator's run from kSeed.
+Grid Expected(MapIs map, const Grid& generated) {
+  switch (map) {
+    case MapIs::Earth: return GridOf(kEarthGrid);
+    case MapIs::Test: return GridOf(kTestGrid);
+    case MapIs::Generated: return generated;
+  }
+  return {};
+}
+
 struct CommandCase {
   const char* why;
   std::vector<int> keys;  // hit before the frame, in this order
@@ -57,9 +67,7 @@ TEST_P(KeyCommands, RunInTheOrderSpaceTabF1F2EnterF8OncePerFrame) {
   }
   EXPECT_EQ(app.viewMode, c.viewMode);
   EXPECT_EQ(app.autoRotate, c.autoRotate);
-  const Grid expected = c.map == MapIs::Earth  ? GridOf(kEarthGrid)
-                        : c.map == MapIs::Test ? GridOf(kTestGrid)
-                                               : generated;
+  const Grid expected = Expected(c.map, generated);
   EXPECT_EQ(GridOf(*app.map), expected);
   EXPECT_EQ(app.map.get(), map) << "the map object is never replaced";
   EXPECT_EQ(app.planet != globe, c.newGlobe);
@@ -184,9 +192,7 @@ TEST_P(GlobeRebuild, NewGlobeInTheStartOrientationDrawnInTheSameFrame) {
   Hit(c.key);
   Hold(KEY_W);
   Frame();
-  const Grid expected = c.map == MapIs::Earth  ? GridOf(kEarthGrid)
-                        : c.map == MapIs::Test ? GridOf(kTestGrid)
-                                               : generated;
+  const Grid expected = Expected(c.map, generated);
   EXPECT_EQ(GridOf(*app.map), expected);
   EXPECT_EQ(CoordinatesOf(*app.planet),
             TurnedGlobe(*app.map, {{0.5f, 0, 0}, {0.0f, 0.3f, 0.0f}}));

@@ -50,7 +50,9 @@ std::string BrokenGeneratorRule(const std::string& bytes) {
     }));
   }
   if (land < 401 || land > 1228) return "land cells " + std::to_string(land);
-  auto noWater = [&](int y) { return rows[static_cast<std::size_t>(y)].find('~') == std::string::npos; };
+  auto noWater = [&](int y) {
+    return rows[static_cast<std::size_t>(y)].find('~') == std::string::npos;
+  };
   int top = 0;
   while (top < 32 && noWater(top)) ++top;
   int bottom = 0;
