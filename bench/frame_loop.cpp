@@ -1,17 +1,16 @@
-// Frame pacing and frame cost of the real Orbwright frame on the window's renderer: frames per
-// second over 5 seconds of timer-paced frames (the goal is 62.5), and the median work of a frame
-// (clear to present) over 300 frames as a share of the 16 ms tick. Then the same with 4,400
-// more glyphs a frame, scaled and smooth, about what the globe and the flat map will draw.
+// Frame pacing and frame cost of the real Orbwright frame in each view on the window's renderer:
+// frames per second over 5 seconds of timer-paced frames (the goal is 62.5), and the median work
+// of a frame (clear to present) over 300 frames as a share of the 16 ms tick (goal: 0.2 at most).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include "orbwright/app.h"
 #include "platform/font.h"
 #include "platform/fonts/default_font_data.h"
 #include "platform/graphics.h"
-#include "platform/input.h"
 #include "platform/graphics_backend.h"
 #include "platform/timer.h"
 
@@ -19,31 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+constexpr double kGoal = 0.2;  // of the tick, for the work of one frame
 
-// A frame like the program's with 2,352 glyphs of a globe (scaled by depth, 22-pixel smooth
-// font) and the 2,048 of a flat map over the help text.
-void DrawLoadedFrame(App& app, const std::shared_ptr<TImageFont>& globeFont) {
-  Cls();
-  SampleInput(app);
-  DrawHelpText();
-  SetImageFont(globeFont);
-  for (int i = 0; i < 2352; ++i) {
-    float depth = 0.3f + 0.7f * static_cast<float>(i % 97) / 96.0f;
-    SetColor(40 + i % 200, 120, 255 - i % 200);
-    SetScale(depth, depth);
-    DrawText("#", 150.0f + static_cast<float>(i % 49) * 10.3f, 40.0f + (i / 49) * 11.1f);
-  }
-  SetImageFont(nullptr);
-  SetScale(1, 1);
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 64; ++x) {
-      SetColor(0, 8 * y, 255);
-      DrawText("~", static_cast<float>(80 + x * 10), static_cast<float>(269 + y * 10));
-    }
-  }
-  Flip(0);
-}
+double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Result {
   double rate = 0;
@@ -51,8 +28,13 @@ struct Result {
   bool ended = false;
 };
 
-template <typename Frame>
-Result Measure(App& app, Frame frame) {
+// Frames as the program runs them, timing DrawFrame alone; at least 5 s and 300 frames, after
+// 60 frames to settle in (caches, the renderer's buffers and, with OpenGL, compiled shaders).
+Result Measure(App& app) {
+  for (int i = 0; i < 60; ++i) {
+    DrawFrame(app);
+    if (EndFrame(app)) return Result{0, 0, true};
+  }
   constexpr int kSamples = 300;
   constexpr double kSeconds = 5.0;
   std::vector<double> work;
@@ -61,7 +43,7 @@ Result Measure(App& app, Frame frame) {
   Clock::time_point last = start;
   while (Millis(last - start) < kSeconds * 1000.0 || static_cast<int>(work.size()) < kSamples) {
     Clock::time_point begin = Clock::now();
-    frame();
+    DrawFrame(app);
     work.push_back(Millis(Clock::now() - begin));
     if (EndFrame(app)) return Result{0, 0, true};
     last = Clock::now();
@@ -72,11 +54,24 @@ Result Measure(App& app, Frame frame) {
   return Result{frames / kSeconds, work[kSamples / 2], false};
 }
 
-void Report(const char* what, const Result& r, int tick) {
-  std::printf("  %-22s %.2f frames/s over 5 s (goal 62.5: %+.2f%%), frame work median %.3f ms "
-              "= %.1f%% of the %d ms tick\n",
-              what, r.rate, (r.rate / 62.5 - 1.0) * 100.0, r.medianWork,
-              r.medianWork / tick * 100.0, tick);
+const char* const kViewNames[] = {"view 0, flat map", "view 1, globe", "view 2, globe + map"};
+
+// Runs the given views; the largest share of the tick, or a negative value when the window was
+// closed.
+double RunViews(App& app, int tick, std::initializer_list<int> views) {
+  double heaviest = 0;
+  for (int view : views) {
+    app.viewMode = view;
+    Result r = Measure(app);
+    if (r.ended) return -1;
+    double share = r.medianWork / tick;
+    heaviest = std::max(heaviest, share);
+    std::printf("  %-22s %6.2f frames/s (goal 62.5: %+6.2f%%), frame work median %6.3f ms = "
+                "%.3f of the %d ms tick\n",
+                kViewNames[view], r.rate, (r.rate / 62.5 - 1.0) * 100.0, r.medianWork, share,
+                tick);
+  }
+  return heaviest;
 }
 
 }  // namespace
@@ -94,13 +89,25 @@ int main() {
     if (EndFrame(app)) return 0;
   }
   int tick = app.timer->PeriodMillis();
-  std::printf("renderer %s\n", CurrentGraphicsBackend()->RendererName().c_str());
-  Result plain = Measure(app, [&] { DrawFrame(app); });
-  if (plain.ended) return 0;
-  Report("Orbwright frame", plain, tick);
-  auto globeFont = LoadImageFontFromMemory(DefaultFontData(), 22, SMOOTHFONT);
-  Result loaded = Measure(app, [&] { DrawLoadedFrame(app, globeFont); });
-  if (loaded.ended) return 0;
-  Report("with 4,400 glyphs", loaded, tick);
+  std::printf("renderer %s; autorotation on, so the globe turns every frame\n",
+              CurrentGraphicsBackend()->RendererName().c_str());
+  app.autoRotate = 1;
+
+  std::printf(" glyph fonts %s (the program's own fonts here)\n",
+              app.font16 ? "loaded" : "missing: the globe in the built-in font");
+  double heaviest = RunViews(app, tick, {0, 1, 2});
+  if (heaviest < 0) return 0;
+  std::printf("  heaviest view: %.3f of the tick, goal %.1f: %s\n", heaviest, kGoal,
+              heaviest <= kGoal ? "met" : "MISSED");
+
+  // Where consola.ttf loads, the globe glyphs are larger: the same fonts made from the built-in
+  // font file at 16 and 22 pixels stand in for it. View 0 draws none of them.
+  app.font16 = LoadImageFontFromMemory(DefaultFontData(), 16, SMOOTHFONT);
+  app.font22 = LoadImageFontFromMemory(DefaultFontData(), 22, SMOOTHFONT);
+  std::printf(" glyph fonts at 16 and 22 pixels, smooth (as with consola.ttf)\n");
+  heaviest = RunViews(app, tick, {1, 2});
+  if (heaviest < 0) return 0;
+  std::printf("  heaviest view: %.3f of the tick, goal %.1f: %s\n", heaviest, kGoal,
+              heaviest <= kGoal ? "met" : "MISSED");
   return 0;
 }

@@ -11,6 +11,6 @@ fi
 for driver in "" software opengl; do
   label=${driver:-"(start-up choice)"}
   echo "== $label"
-  SDL_RENDER_DRIVER=$driver xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$program" ||
-    echo "failed"
+  SDL_RENDER_DRIVER=$driver xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" \
+    "$program" || echo "failed"
 done

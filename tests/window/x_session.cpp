@@ -135,10 +135,12 @@ std::unique_ptr<XServer> XServer::Start(std::string& whyNot) {
     return nullptr;
   }
   auto server = std::unique_ptr<XServer>(new XServer);
-  // Xvfb writes the number of the display it took to -displayfd once it accepts clients.
+  // Xvfb writes the number of the display it took to -displayfd once it accepts clients. By
+  // default it resets whenever its last client leaves, and refuses connections while it does:
+  // between two xdotool calls, or between the program's renderer probe and its window.
   std::string error;
   server->xvfb_ = ChildProcess::Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
-                                       "0", "1024x768x24", "-nolisten", "tcp"},
+                                       "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
                                       {}, error);
   close(fds[1]);
   if (!server->xvfb_) {
@@ -275,6 +277,21 @@ std::optional<Image> XServer::Screenshot(const std::string& window) const {
   image.rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(start),
                    data.begin() + static_cast<std::ptrdiff_t>(start + size));
   return image;
+}
+
+bool WritePng(const Image& image, const std::string& path) {
+  std::string ppm = TempPath("window-test-png");
+  {
+    std::ofstream out(ppm, std::ios::binary);
+    out << "P6\n" << image.width << " " << image.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(image.rgb.data()),
+              static_cast<std::streamsize>(image.rgb.size()));
+  }
+  // -strip: no time stamps in the file, so the same picture gives the same bytes.
+  int status = system(("convert ppm:" + Quote(ppm) + " -strip png:" + Quote(path) +
+                       " 2>/dev/null").c_str());
+  std::remove(ppm.c_str());
+  return status == 0;
 }
 
 }  // namespace window_test

@@ -96,6 +96,9 @@ class XServer {
   std::string display_;
 };
 
+// Writes the picture as a PNG file (through ImageMagick's convert); whether that worked.
+bool WritePng(const Image& image, const std::string& path);
+
 // Sleeps in small steps until `done` is true or `timeout` passes; whether it became true.
 template <typename Done>
 bool WaitUntil(Done done, milliseconds timeout) {
