@@ -1,6 +1,7 @@
-// The whole Pictoscribe run against decoding alone, side by side, on a generated 4096 x 4096
-// photo-like PNG with over a million distinct colours. Goals: run time at most 1.3 x decoding,
-// peak memory at most 3 x the decoded image (4 bytes a pixel).
+// The whole Pictoscribe run against decoding alone, side by side, on generated 4096 x 4096
+// photo-like PNGs with over a million distinct colours: one opaque, one with varying alpha below
+// 255 throughout. Goals: run time at most 1.3 x decoding, peak memory at most 3 x the decoded
+// image (4 bytes a pixel).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,18 +38,21 @@ fs::path Folder() {
 }
 
 // Smooth colour fields with grain, like a photo: neighbours differ a little, and the whole holds
-// well over a million distinct colours. Fixed seed, so every run decodes the same file.
-std::uint64_t WritePhotoLikePng(const fs::path& path) {
+// well over a million distinct colours. With `translucent`, an alpha field of the same kind, kept
+// below 255, makes every pixel translucent. Fixed seed, so every run decodes the same file.
+// Returns the number of distinct ARGB values.
+std::uint64_t WritePhotoLikePng(const fs::path& path, bool translucent) {
+  const int channels = translucent ? 4 : 3;
   FILE* file = std::fopen(path.c_str(), "wb");
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_init_io(png, file);
-  png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, kSide, kSide, 8, translucent ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<unsigned char> row(kSide * 3);
-  std::vector<bool> seen(1 << 24);
-  std::uint64_t distinct = 0;
+  std::vector<unsigned char> row(static_cast<std::size_t>(kSide * channels));
+  std::vector<std::uint32_t> values;
+  values.reserve(static_cast<std::size_t>(kSide) * kSide);
   std::uint32_t seed = 12345;
   auto grain = [&] {
     seed = seed * 1664525u + 1013904223u;
@@ -57,27 +61,30 @@ std::uint64_t WritePhotoLikePng(const fs::path& path) {
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
       double u = x / double(kSide), v = y / double(kSide);
-      int base[3] = {
+      int base[4] = {
           static_cast<int>(128 + 90 * std::sin(3.1 * u + 1.7 * v) + 30 * std::cos(9.0 * v)),
           static_cast<int>(120 + 80 * std::sin(2.3 * v - 1.1 * u) + 35 * std::sin(7.0 * u * v)),
-          static_cast<int>(110 + 95 * std::cos(2.9 * u * u + 2.0 * v))};
-      std::uint32_t rgb = 0;
-      for (int c = 0; c < 3; ++c) {
-        int value = std::clamp(base[c] + grain(), 0, 255);
-        row[static_cast<std::size_t>(x * 3 + c)] = static_cast<unsigned char>(value);
-        rgb = rgb << 8 | static_cast<std::uint32_t>(value);
+          static_cast<int>(110 + 95 * std::cos(2.9 * u * u + 2.0 * v)),
+          static_cast<int>(130 + 100 * std::sin(4.3 * u - 2.6 * v))};
+      std::uint32_t argb = 0xFFu;
+      for (int c = 0; c < channels; ++c) {
+        int value = std::clamp(base[c] + grain(), 0, c == 3 ? 254 : 255);
+        row[static_cast<std::size_t>(x * channels + c)] = static_cast<unsigned char>(value);
+        if (c < 3) {
+          argb = argb << 8 | static_cast<std::uint32_t>(value);
+        } else {
+          argb = (argb & 0xFFFFFFu) | static_cast<std::uint32_t>(value) << 24;
+        }
       }
-      if (!seen[rgb]) {
-        seen[rgb] = true;
-        ++distinct;
-      }
+      values.push_back(argb);
     }
     png_write_row(png, row.data());
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   std::fclose(file);
-  return distinct;
+  std::sort(values.begin(), values.end());
+  return static_cast<std::uint64_t>(std::unique(values.begin(), values.end()) - values.begin());
 }
 
 struct Sample {
@@ -117,6 +124,7 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The image the children decode; set before each case runs.
 std::string g_png;
 
 void DecodeAlone() {
@@ -147,7 +155,8 @@ void WholeRun() {
   if (RunPictoscribe({"pictoscribe", g_png}) != 0) _exit(2);
 }
 
-void BM_WholeRunVersusDecodeAlone(benchmark::State& state) {
+void BM_WholeRunVersusDecodeAlone(benchmark::State& state, const std::string* png) {
+  g_png = *png;
   std::vector<double> decode_s, rows_s, run_s, decode_mib, run_mib;
   for (auto _ : state) {
     Sample decode = InChild(DecodeAlone);
@@ -177,18 +186,28 @@ void BM_WholeRunVersusDecodeAlone(benchmark::State& state) {
   state.counters["run_peak_MiB"] = Median(run_mib);
   state.counters["run_peak_per_image"] = Median(run_mib) / image_mib;
 }
-BENCHMARK(BM_WholeRunVersusDecodeAlone)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+std::string g_opaque_png;
+std::string g_translucent_png;
+BENCHMARK_CAPTURE(BM_WholeRunVersusDecodeAlone, opaque, &g_opaque_png)
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRunVersusDecodeAlone, translucent, &g_translucent_png)
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  fs::path png = Folder() / "photo.png";
-  std::uint64_t distinct = WritePhotoLikePng(png);
-  g_png = png.string();
-  std::printf("input: %s, %d x %d, %llu distinct colours, %.1f MiB file; image %.0f MiB decoded\n",
-              png.filename().c_str(), kSide, kSide, static_cast<unsigned long long>(distinct),
-              static_cast<double>(fs::file_size(png)) / (1 << 20), kSide * double(kSide) * 4 / (1 << 20));
+  auto make = [](const char* name, bool translucent, std::string& path) {
+    fs::path png = Folder() / name;
+    std::uint64_t distinct = WritePhotoLikePng(png, translucent);
+    path = png.string();
+    std::printf("input: %s, %d x %d, %llu distinct %s colours, %.1f MiB file; image %.0f MiB decoded\n",
+                name, kSide, kSide, static_cast<unsigned long long>(distinct),
+                translucent ? "translucent" : "opaque", static_cast<double>(fs::file_size(png)) / (1 << 20),
+                kSide * double(kSide) * 4 / (1 << 20));
+  };
+  make("photo.png", false, g_opaque_png);
+  make("photo_rgba.png", true, g_translucent_png);
   std::printf("goals: run_per_decode <= 1.3, run_peak_per_image <= 3\n");
   std::fflush(stdout);
   benchmark::RunSpecifiedBenchmarks();
