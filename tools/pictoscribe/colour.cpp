@@ -40,7 +40,7 @@ std::uint32_t* TColorMap::NewPage(std::uint32_t page) {
 void TColorMap::AddSlow(std::uint32_t argb, std::uint64_t n) {
   if (n == 0) return;
   if ((argb >> 24) != 0xFFu) {
-    translucent_[argb] += n;
+    translucent_.Add(argb, n);
     return;
   }
   std::uint32_t rgb = argb & 0xFFFFFFu;
@@ -65,8 +65,8 @@ std::optional<TColor> TColorMap::ValueForKey(std::uint32_t argb) const {
   std::uint64_t count = 0;
   if ((argb >> 24) == 0xFFu) {
     count = OpaqueCount(argb & 0xFFFFFFu);
-  } else if (auto it = translucent_.find(argb); it != translucent_.end()) {
-    count = it->second;
+  } else {
+    count = translucent_.Count(argb);
   }
   if (count == 0) return std::nullopt;
   TColor entry;
@@ -79,11 +79,7 @@ void TColorMap::Insert(const TColor& entry) {
   auto argb = static_cast<std::uint32_t>(entry.argb);
   auto count = static_cast<std::uint64_t>(entry.count < 0 ? 0 : entry.count);
   if ((argb >> 24) != 0xFFu) {
-    if (count == 0) {
-      translucent_.erase(argb);
-    } else {
-      translucent_[argb] = count;
-    }
+    translucent_.Set(argb, count);
     return;
   }
   std::uint32_t rgb = argb & 0xFFFFFFu;
@@ -100,7 +96,7 @@ void TColorMap::Insert(const TColor& entry) {
 void TColorMap::Clear() {
   for (std::uint32_t p = 0; p < kPages; ++p) pages_[p].reset();
   carries_.clear();
-  translucent_.clear();
+  translucent_.Clear();
 }
 
 std::size_t TColorMap::Size() const {
@@ -122,8 +118,7 @@ std::vector<TColor> TColorMap::Values() const {
 
 void TColorMap::MergeFrom(TColorMap& other) {
   if (&other == this) return;
-  for (auto& [argb, count] : other.translucent_) translucent_[argb] += count;
-  other.translucent_.clear();
+  translucent_.MergeFrom(other.translucent_);
   for (std::uint32_t p = 0; p < kPages; ++p) {
     std::unique_ptr<std::uint32_t[]>& theirs = other.pages_[p];
     if (!theirs) continue;

@@ -4,11 +4,12 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
+
+#include "pictoscribe/translucent.h"
 
 class TColorMap;
 
@@ -31,8 +32,8 @@ class TColor {
 
 // An ordered map from ARGB values to 64-bit pixel counts, built to count whole images fast:
 // opaque values sit in a table indexed by their 24 colour bits (in listing order already, pages
-// allocated when first used), the others in an ordered tree. Counts in the table are 32 bits,
-// with the rare higher part kept aside, so a full table takes 64 MiB.
+// allocated when first used), the others in a compact store of 8 bytes a value (translucent.h).
+// Counts are 32 bits, with the rare higher part kept aside, so a full table takes 64 MiB.
 class TColorMap {
  public:
   TColorMap();
@@ -61,6 +62,10 @@ class TColorMap {
   bool Empty() const { return Size() == 0; }
   // Every entry in ascending unsigned order of its value.
   std::vector<TColor> Values() const;
+
+  // Sorts the translucent values counted since the last listing or merge into place, so listing
+  // them needs no copy. Listing gives the same either way.
+  void Settle() { translucent_.Settle(); }
 
   // Adds every count of `other` to this map and leaves `other` empty.
   void MergeFrom(TColorMap& other);
@@ -103,7 +108,7 @@ class TColorMap {
   std::unique_ptr<std::uint32_t[]>* pages_;
   std::unordered_map<std::uint32_t, std::uint32_t> carries_;
   // Values whose alpha is below 255.
-  std::map<std::uint32_t, std::uint64_t> translucent_;
+  TranslucentCounts translucent_;
 };
 
 template <class F>
@@ -114,21 +119,7 @@ void TColorMap::ForEachSum(const TColorMap& a, const TColorMap& b, F&& f) {
 
 template <class F>
 void TColorMap::ForEachTranslucentSum(const TColorMap& a, const TColorMap& b, F&& f) {
-  auto ia = a.translucent_.begin();
-  auto ib = b.translucent_.begin();
-  while (ia != a.translucent_.end() || ib != b.translucent_.end()) {
-    if (ib == b.translucent_.end() || (ia != a.translucent_.end() && ia->first < ib->first)) {
-      f(ia->first, ia->second);
-      ++ia;
-    } else if (ia == a.translucent_.end() || ib->first < ia->first) {
-      f(ib->first, ib->second);
-      ++ib;
-    } else {
-      f(ia->first, ia->second + ib->second);
-      ++ia;
-      ++ib;
-    }
-  }
+  TranslucentCounts::ForEachSum(a.translucent_, b.translucent_, f);
 }
 
 template <class F>

@@ -77,6 +77,7 @@ bool ConvertImage(const std::string& cmd) {
   }
   fileout->WriteLine("");
   fileout->WriteLine("Rem Colors: ");
+  tally.Settle();
   WriteLegend(TColor::colorMap, tally, *fileout);
   fileout->WriteLine("EndRem");
   WriteResult written = fileout->Close();
