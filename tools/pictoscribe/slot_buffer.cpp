@@ -15,10 +15,10 @@ std::size_t PageSize() {
 
 }  // namespace
 
-SlotBuffer::SlotBuffer(std::size_t size) {
+SlotBuffer::SlotBuffer(std::size_t size, bool populate) {
   if (size == 0) return;
   void* p = mmap(nullptr, size * sizeof(CountSlot), PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                 MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   data_ = static_cast<CountSlot*>(p);
   size_ = size;

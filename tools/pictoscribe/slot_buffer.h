@@ -14,8 +14,10 @@ struct CountSlot {
 class SlotBuffer {
  public:
   SlotBuffer() = default;
-  // `size` slots, all zero. Throws std::bad_alloc when the pages cannot be mapped.
-  explicit SlotBuffer(std::size_t size);
+  // `size` slots, all zero. With `populate` every page is mapped at once (far cheaper than a
+  // fault on each first touch, for a buffer that will be touched all over anyway); otherwise
+  // pages take memory only as they are written. Throws std::bad_alloc when they cannot be mapped.
+  SlotBuffer(std::size_t size, bool populate);
   ~SlotBuffer();
   SlotBuffer(SlotBuffer&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}

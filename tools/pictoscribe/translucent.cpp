@@ -7,16 +7,11 @@
 
 namespace {
 
-constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
 constexpr std::size_t kSmallestTable = 512;  // one page of slots
 // Tables grow by a quarter once 85 % full: between 68 % and 85 % full, 9.4 to 11.8 bytes a value.
 constexpr std::size_t kFullTwentieths = 17;
 // Consumed input of a merge goes back to the system in steps of this many slots.
 constexpr std::size_t kDropStep = std::size_t{1} << 16;
-
-std::size_t HomeSlot(std::uint64_t mixed, std::size_t capacity) {
-  return static_cast<std::size_t>(((mixed >> 24) & 0xFFFFFFFFu) * capacity >> 32);
-}
 
 bool KeyLess(const CountSlot& a, const CountSlot& b) { return a.key < b.key; }
 
@@ -104,7 +99,7 @@ void TranslucentCounts::Grow(Table& table) {
   std::size_t capacity = table.slots.size();
   capacity += capacity / 4;
   capacity = std::max(kSmallestTable, (capacity + kSmallestTable - 1) / kSmallestTable * kSmallestTable);
-  SlotBuffer grown(capacity);
+  SlotBuffer grown(capacity, true);
   for (std::size_t j = 0; j < table.slots.size(); ++j) {
     const CountSlot& s = table.slots[j];
     if (s.key == 0) continue;
@@ -210,7 +205,7 @@ void TranslucentCounts::Settle() {
     next[b] = begins[b];
   }
   begins[256] = at;
-  SlotBuffer sorted(used_);
+  SlotBuffer sorted(used_, false);
   for (Table& table : *tables_) {
     for (std::size_t i = 0; i < table.slots.size(); ++i) {
       const CountSlot& s = table.slots[i];
@@ -265,7 +260,7 @@ void TranslucentCounts::MergeFrom(TranslucentCounts& other) {
       ++j;
     }
   }
-  SlotBuffer out(merged);
+  SlotBuffer out(merged, false);
   std::size_t i = 0;
   std::size_t j = 0;
   for (std::size_t k = 0; k < merged; ++k) {

@@ -44,6 +44,12 @@ class TranslucentCounts {
   // The tables share the values out by hash, so each grows alone and briefly costs little more.
   static constexpr int kTableBits = 8;
   static constexpr std::size_t kTables = std::size_t{1} << kTableBits;
+  static constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
+
+  // The top bits of the mixed value pick the table, the next 32 the home slot in it.
+  static std::size_t HomeSlot(std::uint64_t mixed, std::size_t capacity) {
+    return static_cast<std::size_t>(((mixed >> 24) & 0xFFFFFFFFu) * capacity >> 32);
+  }
 
   // An open-addressing table with linear probing. Slots hold the complement of the value, so a
   // zero slot is empty (the complement of a translucent value is never 0).
