@@ -51,4 +51,17 @@ MapColours MapColoursOf(const Image& image) {
   return colours;
 }
 
+std::optional<Image> WaitForViewOnScreen(const XServer& server, const std::string& window, int view,
+                                         milliseconds patience) {
+  std::optional<Image> shot;
+  bool shown = WaitUntil(
+      [&] {
+        shot = server.Screenshot(window);
+        return shot && ViewOnScreen(*shot) == view;
+      },
+      patience);
+  if (!shown) return std::nullopt;
+  return shot;
+}
+
 }  // namespace window_test

@@ -28,6 +28,11 @@ bool SameIn(const Image& a, const Image& b, Rect r);
 // 0, 1 or 2 when the picture shows that view, -1 when it shows none of them.
 int ViewOnScreen(const Image& image);
 
+// Takes screenshots of the window until one shows the view; that picture, or nothing once the
+// patience runs out.
+std::optional<Image> WaitForViewOnScreen(const XServer& server, const std::string& window, int view,
+                                         milliseconds patience = kPatience);
+
 // Glyph pixels below the help text by hue, whatever their coverage: the blue of water and the
 // green of land of the Earth and generated maps, and the reds of the test pattern.
 struct MapColours {

@@ -120,17 +120,7 @@ class OrbwrightViews : public WindowTest {
   }
 
   // Waits for the view to be on screen; its picture, or nothing after the patience.
-  std::optional<Image> WaitForView(int view) {
-    std::optional<Image> shot;
-    bool shown = WaitUntil(
-        [&] {
-          shot = server->Screenshot(window);
-          return shot && ViewOnScreen(*shot) == view;
-        },
-        kPatience);
-    if (!shown) return std::nullopt;
-    return shot;
-  }
+  std::optional<Image> WaitForView(int view) { return WaitForViewOnScreen(*server, window, view); }
 
   // Presses the key and waits for the view: a key hit twice in one frame counts once, so the
   // next press waits for this one to show.

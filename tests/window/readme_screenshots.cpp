@@ -31,14 +31,8 @@ int main(int argc, char** argv) {
   // The start view first, then one Space for each of the other two.
   for (int view : {1, 2, 0}) {
     if (view != 1) server->Key("space");
-    std::optional<Image> shot;
-    bool shown = WaitUntil(
-        [&] {
-          shot = server->Screenshot(window);
-          return shot && ViewOnScreen(*shot) == view;
-        },
-        kPatience);
-    if (!shown) return Fail("view " + std::to_string(view) + " did not show");
+    std::optional<Image> shot = WaitForViewOnScreen(*server, window, view);
+    if (!shot) return Fail("view " + std::to_string(view) + " did not show");
     const std::string path = folder + "/view-" + std::to_string(view) + ".png";
     if (!WritePng(*shot, path)) return Fail("cannot write " + path);
     std::printf("%s\n", path.c_str());
