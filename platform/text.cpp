@@ -1,14 +1,15 @@
 // Text helpers: Hex, Replace, StripDir, StripAll.
 #include "platform/text.h"
 
-std::string Hex(std::int32_t value) {
+char* WriteHex(char* out, std::uint32_t value) {
   static constexpr char digits[] = "0123456789ABCDEF";
-  auto bits = static_cast<std::uint32_t>(value);
+  for (int shift = 28; shift >= 0; shift -= 4) *out++ = digits[(value >> shift) & 0xFu];
+  return out;
+}
+
+std::string Hex(std::int32_t value) {
   std::string out(8, '0');
-  for (int i = 7; i >= 0; --i) {
-    out[static_cast<std::size_t>(i)] = digits[bits & 0xFu];
-    bits >>= 4;
-  }
+  WriteHex(out.data(), static_cast<std::uint32_t>(value));
   return out;
 }
 

@@ -8,6 +8,9 @@
 
 // The 8 upper-case hexadecimal digits of all 32 bits, most significant first, leading zeros kept.
 std::string Hex(std::int32_t value);
+// The same 8 digits written at `out`, for callers that format many values without allocating;
+// returns the position after them.
+char* WriteHex(char* out, std::uint32_t value);
 
 // Every occurrence of `find`, searched left to right without overlap, replaced by `with`.
 std::string Replace(std::string_view text, std::string_view find, std::string_view with);

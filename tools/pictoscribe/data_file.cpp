@@ -41,11 +41,10 @@ void AppendDataLine(std::string& out, const std::uint32_t* row, int width) {
 }
 
 void AppendLegendText(std::string& out, std::uint32_t argb, std::uint64_t count) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   char text[64];
   char* p = std::to_chars(text, text + 24, static_cast<std::int32_t>(argb)).ptr;
   *p++ = '\t';
-  for (int shift = 28; shift >= 0; shift -= 4) *p++ = kDigits[(argb >> shift) & 0xFu];
+  p = WriteHex(p, argb);
   *p++ = '\t';
   *p++ = 'x';
   p = std::to_chars(p, text + sizeof text, count).ptr;
