@@ -10,7 +10,7 @@
 
 #include "pictoscribe/colour.h"
 #include "pictoscribe/data_file.h"
-#include "pictoscribe/fixtures.h"
+#include "support/image_fixtures.h"
 #include "platform/stream.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "pictoscribe/fixtures.h"
+#include "support/image_fixtures.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <png.h>
 
-#include "pictoscribe/fixtures.h"
+#include "support/image_fixtures.h"
 
 using fixtures::Argb;
 

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "pictoscribe/fixtures.h"
+#include "support/image_fixtures.h"
 
 namespace fixtures {
 

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pictoscribe/fixtures.h"
+#include "support/image_fixtures.h"
 #include "pictoscribe/program_runner.h"
 
 namespace fs = std::filesystem;

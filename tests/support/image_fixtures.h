@@ -1,35 +1,17 @@
-// Test fixtures made on the spot: tiny PNG and JPEG files written with libpng and libjpeg, BMP and
-// TGA files built byte by byte, and a temporary folder that cleans up after itself.
+// Image files made on the spot: tiny PNG and JPEG files written with libpng and libjpeg, BMP and
+// TGA files built byte by byte.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
 
 namespace fixtures {
 
 using Argb = std::uint32_t;
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
-// Names in the folder, sorted.
-std::vector<std::string> Names(const std::filesystem::path& folder);
 
 // A PNG image in libpng's terms. `samples` holds every sample row by row, `channels` a pixel
 // (1 grey or index, 2 grey+alpha, 3 RGB, 4 RGBA), each below 2^bit_depth.
