@@ -3,7 +3,8 @@
 //   ready                      the window is open
 //   hit CODE COUNT             KeyHit(CODE) gave COUNT > 0 in a frame
 //   held CODE FRAMES           when a key is released: the frames it was seen held
-// It ends with exit code 0 on the first Escape hit.
+// It ends with exit code 0 after the frame of the first Escape hit, whose facts it reports whole:
+// keys after Escape in the key order may have changed in the same frame.
 #include <cstdio>
 #include <vector>
 
@@ -25,13 +26,13 @@ int main() {
   std::printf("ready\n");
   std::fflush(stdout);
   std::vector<int> heldFrames(256, 0);
-  for (;;) {
+  for (bool escaped = false; !escaped;) {
     Cls();
     Flip(0);
     for (int code = 0; code < 256; ++code) {
       int hits = KeyHit(code);
       if (hits > 0) std::printf("hit %d %d\n", code, hits);
-      if (code == KEY_ESCAPE && hits > 0) return 0;
+      if (code == KEY_ESCAPE && hits > 0) escaped = true;
       if (KeyDown(code)) {
         ++heldFrames[code];
       } else if (heldFrames[code] > 0) {
@@ -40,6 +41,7 @@ int main() {
       }
     }
     std::fflush(stdout);
-    timer->Wait();
+    if (!escaped) timer->Wait();
   }
+  return 0;
 }
