@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "platform/font.h"
@@ -17,6 +16,7 @@
 #include "platform/input.h"
 #include "platform/testing/recording_backend.h"
 #include "platform/timer.h"
+#include "support/files.h"
 
 namespace {
 
@@ -98,15 +98,13 @@ TEST_F(AppTest, MissingConsolaLeavesBothFontsNullAndStartUpGoesOn) {
 }
 
 TEST_F(AppTest, LoadsBothFontsFromTheWindirFontsFolder) {
-  fs::path windows = fs::temp_directory_path() / "app_test_windir";
+  fixtures::TempFolder windows("app_test_windir");
   fs::create_directories(windows / "fonts");
   auto bytes = DefaultFontData();
-  std::ofstream(windows / "fonts" / "consola.ttf", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  ScopedWindir set(windows.string());
+  fixtures::WriteFile(windows / "fonts" / "consola.ttf",
+                      std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  ScopedWindir set(windows.path().string());
   ASSERT_EQ(StartUp(app), "");
-  fs::remove_all(windows);
   ASSERT_NE(app.font16, nullptr);
   ASSERT_NE(app.font22, nullptr);
   EXPECT_EQ(app.font16->size, 16);

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <memory>
 
 #include "orbwright/save_folder.h"
 
@@ -27,7 +28,6 @@ class MapSaveLocaleTest : public SaveFolderTest {
     std::setlocale(LC_ALL, "C");
     unsetenv("LC_ALL");
     unsetenv("LOCPATH");
-    if (!compiled_.empty()) std::filesystem::remove_all(compiled_);
     SaveFolderTest::TearDown();
   }
 
@@ -39,12 +39,11 @@ class MapSaveLocaleTest : public SaveFolderTest {
     }
     // None installed: compile the French one where the locale sources are there.
     if (std::system("command -v localedef >/dev/null 2>&1") != 0) return false;
-    compiled_ = folder_.string() + "-locales";
-    std::filesystem::create_directories(compiled_);
+    compiled_ = std::make_unique<fixtures::TempFolder>("orbwright_locales");
     const std::string command =
-        "localedef -i fr_FR -f UTF-8 '" + compiled_ + "/fr_FR.UTF-8' >/dev/null 2>&1";
+        "localedef -i fr_FR -f UTF-8 '" + (*compiled_ / "fr_FR.UTF-8").string() + "' >/dev/null 2>&1";
     [[maybe_unused]] int status = std::system(command.c_str());  // warnings give status 1
-    setenv("LOCPATH", compiled_.c_str(), 1);
+    setenv("LOCPATH", compiled_->path().c_str(), 1);
     return TryLocale("fr_FR.UTF-8", english);
   }
 
@@ -54,7 +53,7 @@ class MapSaveLocaleTest : public SaveFolderTest {
     return std::setlocale(LC_ALL, "") != nullptr && LocalMonth() != english;
   }
 
-  std::string compiled_;
+  std::unique_ptr<fixtures::TempFolder> compiled_;
 };
 
 TEST_F(MapSaveLocaleTest, MonthIsEnglishUnderAFrenchLocale) {

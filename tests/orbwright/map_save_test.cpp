@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "orbwright/builtin_grids.h"
 #include "orbwright/map_save.h"
 #include "orbwright/save_folder.h"

@@ -1,19 +1,17 @@
-// Test helpers for saving maps: a fresh working folder per test, the names a save may take from
-// the clock around it, and reading files back byte for byte.
+// Test helpers for saving maps: a fresh working folder per test and the names a save may take
+// from the clock around it.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "support/files.h"
 
 // The stamp of one second: the date of `dateSecond`, then the time of `timeSecond`, formed here
 // independently of the code under test.
@@ -39,41 +37,17 @@ inline std::set<std::string> StampsBetween(std::time_t from, std::time_t to) {
   return stamps;
 }
 
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using fixtures::ReadFile;
 
 // Runs each test in a new empty folder as the working folder, where Save writes.
 class SaveFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::current_path();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("orbwright_save_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(home_);
-    std::error_code ignored;
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void SetUp() override { std::filesystem::current_path(folder_); }
+  void TearDown() override { std::filesystem::current_path(home_); }
   // The names in the working folder, hidden ones included, sorted.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names() const { return fixtures::Names(folder_); }
 
-  std::filesystem::path home_;
-  std::filesystem::path folder_;
+  std::filesystem::path home_ = std::filesystem::current_path();
+  fixtures::TempFolder temp_{"orbwright_save"};
+  std::filesystem::path folder_ = temp_.path();
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +38,13 @@ const char* kTinyDataFile =
 
 class Program : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { MakeFoldersIn(root_.path()); }
+
+  // The program's folder, the folder it starts in and the captures' folder, under `root`.
+  void MakeFoldersIn(const fs::path& root) {
+    tool_ = root / "tool";
+    elsewhere_ = root / "elsewhere";
+    scratch_ = root / "scratch";
     fs::create_directories(tool_);
     fs::create_directories(elsewhere_);
     fs::create_directories(scratch_);
@@ -63,10 +70,8 @@ class Program : public ::testing::Test {
     return fixtures::ReadFile(tool_ / (fileName + "-" + kStamp + suffix + ".bmx"));
   }
 
-  fixtures::TempFolder root_;
-  fs::path tool_ = root_ / "tool";
-  fs::path elsewhere_ = root_ / "elsewhere";
-  fs::path scratch_ = root_ / "scratch";
+  fixtures::TempFolder root_{"pictoscribe_program"};
+  fs::path tool_, elsewhere_, scratch_;
 };
 
 TEST_F(Program, WorkedExampleByteForByte) {
@@ -193,13 +198,25 @@ TEST_F(Program, ControlCharactersInTheLabelBecomeUnderscores) {
 }
 
 TEST_F(Program, ReadOnlyFolderFailsTheFileWithOneLineAndExitCodeOne) {
+  // Root writes anywhere: run as nobody, who may read and enter the folders but not write.
+  // Nobody cannot reach into a private temporary folder (TMPDIR of mode 0700), so the folders go
+  // where every user may reach.
+  std::optional<fixtures::TempFolder> open_root;
+  if (geteuid() == 0) {
+    fs::path parent = fixtures::TempParentOpenToAll();
+    if (parent.empty()) {
+      GTEST_SKIP() << "no temporary folder that user nobody may reach: neither "
+                   << fs::temp_directory_path() << " nor /tmp";
+    }
+    open_root.emplace("pictoscribe_program", parent);
+    MakeFoldersIn(open_root->path());
+  }
   fixtures::WriteFile(tool_ / "tiny.png", TinyPng());
   fixtures::RunOptions options;
   options.args = {"tiny.png", "tiny.png"};
   if (geteuid() == 0) {
-    // Root writes anywhere: run as nobody, who may read and enter the folders but not write.
     options.as_nobody = true;
-    for (const fs::path& p : {root_.path(), tool_, elsewhere_, scratch_}) chmod(p.c_str(), 0755);
+    for (const fs::path& p : {open_root->path(), tool_, elsewhere_, scratch_}) chmod(p.c_str(), 0755);
     chmod((tool_ / "tiny.png").c_str(), 0644);
     chmod(scratch_.c_str(), 0777);
   }

@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "platform/fonts/default_font_data.h"
+#include "support/files.h"
 
 namespace {
 
@@ -34,20 +35,12 @@ int InkTop(const TImageFont& font) {
 
 class FontFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("font_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
   fs::path Write(const char* name, const void* data, std::size_t size) {
     fs::path path = folder / name;
-    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data),
-                                                static_cast<std::streamsize>(size));
+    fixtures::WriteFile(path, std::string(static_cast<const char*>(data), size));
     return path;
   }
-  fs::path folder;
+  fixtures::TempFolder folder{"font_test"};
 };
 
 TEST(DefaultFont, IsMonospacedEightPixelsWideAndFitsTheHelpLineSpacing) {
@@ -109,7 +102,7 @@ TEST_F(FontFile, FilesThatAreNoFontGiveNull) {
   EXPECT_EQ(LoadImageFont(notFont.string(), 16, 0), nullptr);
   EXPECT_EQ(LoadImageFont(empty.string(), 16, 0), nullptr);
   EXPECT_EQ(LoadImageFont(cut.string(), 16, 0), nullptr);
-  EXPECT_EQ(LoadImageFont(folder.string(), 16, 0), nullptr) << "a folder";
+  EXPECT_EQ(LoadImageFont(folder.path().string(), 16, 0), nullptr) << "a folder";
   fs::path good = Write("good.ttf", bytes.data(), bytes.size());
   EXPECT_EQ(LoadImageFont(good.string(), 0, 0), nullptr) << "size 0";
 }

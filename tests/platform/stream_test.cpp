@@ -2,44 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <csignal>
+
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class StreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("stream_test_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names() const { return fixtures::Names(dir_.path()); }
   std::string Stem(const char* name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  fixtures::TempFolder dir_{"stream_test"};
 };
 
 }  // namespace
@@ -53,7 +30,7 @@ TEST_F(StreamTest, WritesLinesWithCrLfAndPublishesUnderTheName) {
   WriteResult result = out->Close();
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.name, Stem("map") + ".txt");
-  EXPECT_EQ(ReadAll(result.name), "\r\nab\r\n");
+  EXPECT_EQ(fixtures::ReadFile(result.name), "\r\nab\r\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"map.txt"});
 }
 
@@ -66,8 +43,8 @@ TEST_F(StreamTest, NeverReplacesAnExistingFile) {
     published.push_back(out->Close().name);
   }
   EXPECT_EQ(Names(), (std::vector<std::string>{"map-2.txt", "map-3.txt", "map.txt"}));
-  EXPECT_EQ(ReadAll(published[0]), "0\r\n");
-  EXPECT_EQ(ReadAll(published[2]), "2\r\n");
+  EXPECT_EQ(fixtures::ReadFile(published[0]), "0\r\n");
+  EXPECT_EQ(fixtures::ReadFile(published[2]), "2\r\n");
 }
 
 TEST_F(StreamTest, UnclosedStreamLeavesNothingBehind) {
@@ -81,7 +58,7 @@ TEST_F(StreamTest, UnclosedStreamLeavesNothingBehind) {
 
 TEST_F(StreamTest, ReadOnlyFolderIsAnErrorNotACrash) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
   std::string error;
   EXPECT_FALSE(TStream::WriteNew(Stem("map"), ".txt", &error));
   EXPECT_FALSE(error.empty());

@@ -2,13 +2,9 @@
 // own folder, the globe turning with Tab and W, and F8 leaving the screen as it was.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "orbwright/builtin_grids.h"
 #include "orbwright_screen.h"
@@ -69,36 +65,21 @@ std::string BrokenGeneratorRule(const std::string& bytes) {
 // is where F8 saves.
 class ProgramFolder {
  public:
-  ProgramFolder() {
-    std::string pattern = (fs::temp_directory_path() / "orbwright-views-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    path_ = pattern;
-    fs::copy_file(kProgram, path_ / "orbwright");
-  }
-  ~ProgramFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  std::string Program() const { return (path_ / "orbwright").string(); }
+  ProgramFolder() { fs::copy_file(kProgram, folder_ / "orbwright"); }
+  std::string Program() const { return (folder_ / "orbwright").string(); }
 
   // The saved maps, by name.
   std::set<std::string> Maps() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) {
-      std::string name = entry.path().filename().string();
+    for (const std::string& name : fixtures::Names(folder_.path())) {
       if (name.starts_with("map-") && name.ends_with(".txt")) names.insert(name);
     }
     return names;
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  std::string Read(const std::string& name) const { return fixtures::ReadFile(folder_ / name); }
 
  private:
-  fs::path path_;
+  fixtures::TempFolder folder_{"orbwright_views"};
 };
 
 class OrbwrightViews : public WindowTest {

@@ -11,26 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 
 namespace window_test {
 
 namespace {
-
-std::string TempPath(const char* stem) {
-  std::string path = std::string("/tmp/") + stem + "-XXXXXX";
-  int fd = mkstemp(path.data());
-  if (fd >= 0) close(fd);
-  return path;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Single-quotes a word for the shell.
 std::string Quote(const std::string& word) {
@@ -57,8 +42,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
                                                   const std::vector<std::string>& env,
                                                   std::string& error) {
   auto child = std::unique_ptr<ChildProcess>(new ChildProcess);
-  child->outPath_ = TempPath("window-test-out");
-  child->errPath_ = TempPath("window-test-err");
+  child->outPath_ = (child->streams_ / "stdout").string();
+  child->errPath_ = (child->streams_ / "stderr").string();
   pid_t pid = fork();
   if (pid < 0) {
     error = "fork failed";
@@ -76,8 +61,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
         setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
       }
     }
-    int out = open(child->outPath_.c_str(), O_WRONLY | O_TRUNC);
-    int err = open(child->errPath_.c_str(), O_WRONLY | O_TRUNC);
+    int out = open(child->outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(child->errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0) _exit(127);
     dup2(in, 0);
@@ -95,8 +80,6 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
 
 ChildProcess::~ChildProcess() {
   if (Running()) Terminate();
-  std::remove(outPath_.c_str());
-  std::remove(errPath_.c_str());
 }
 
 std::optional<int> ChildProcess::WaitExit(milliseconds timeout) {
@@ -121,8 +104,8 @@ void ChildProcess::Terminate() {
   }
 }
 
-std::string ChildProcess::Stdout() const { return ReadFile(outPath_); }
-std::string ChildProcess::Stderr() const { return ReadFile(errPath_); }
+std::string ChildProcess::Stdout() const { return fixtures::ReadFile(outPath_); }
+std::string ChildProcess::Stderr() const { return fixtures::ReadFile(errPath_); }
 
 std::unique_ptr<XServer> XServer::Start(std::string& whyNot) {
   if (system("command -v Xvfb >/dev/null 2>&1") != 0) {
@@ -256,11 +239,11 @@ void XServer::KeyDown(const std::string& key) const { Run("xdotool keydown " + Q
 void XServer::KeyUp(const std::string& key) const { Run("xdotool keyup " + Quote(key)); }
 
 std::optional<Image> XServer::Screenshot(const std::string& window) const {
-  std::string path = TempPath("window-test-shot");
+  fixtures::TempFolder folder("window_test_shot");
+  std::string path = (folder / "window.ppm").string();
   int status = 0;
-  Run("import -window " + window + " -depth 8 ppm:" + path + " 2>/dev/null", &status);
-  std::string data = ReadFile(path);
-  std::remove(path.c_str());
+  Run("import -window " + window + " -depth 8 ppm:" + Quote(path) + " 2>/dev/null", &status);
+  std::string data = fixtures::ReadFile(path);
   if (status != 0) return std::nullopt;
   // Binary PPM: "P6", width, height, maximum value, one whitespace byte, then the pixels.
   std::istringstream header(data);
@@ -280,17 +263,14 @@ std::optional<Image> XServer::Screenshot(const std::string& window) const {
 }
 
 bool WritePng(const Image& image, const std::string& path) {
-  std::string ppm = TempPath("window-test-png");
-  {
-    std::ofstream out(ppm, std::ios::binary);
-    out << "P6\n" << image.width << " " << image.height << "\n255\n";
-    out.write(reinterpret_cast<const char*>(image.rgb.data()),
-              static_cast<std::streamsize>(image.rgb.size()));
-  }
+  fixtures::TempFolder folder("window_test_png");
+  std::string ppm = (folder / "picture.ppm").string();
+  std::string header = "P6\n" + std::to_string(image.width) + " " +
+                       std::to_string(image.height) + "\n255\n";
+  fixtures::WriteFile(ppm, header + std::string(image.rgb.begin(), image.rgb.end()));
   // -strip: no time stamps in the file, so the same picture gives the same bytes.
   int status = system(("convert ppm:" + Quote(ppm) + " -strip png:" + Quote(path) +
                        " 2>/dev/null").c_str());
-  std::remove(ppm.c_str());
   return status == 0;
 }
 

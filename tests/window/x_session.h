@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.h"
+
 namespace window_test {
 
 using std::chrono::milliseconds;
@@ -32,8 +34,8 @@ struct Image {
   Pixel At(int x, int y) const;
 };
 
-// A child process whose stdout and stderr go to temporary files. Killed if still running when
-// destroyed.
+// A child process whose stdout and stderr go to files in a temporary folder of its own. Killed
+// if still running when destroyed.
 class ChildProcess {
  public:
   // argv[0] is a path. `env` entries are "NAME=value" to set, or "NAME" alone to remove.
@@ -53,6 +55,7 @@ class ChildProcess {
  private:
   pid_t pid_ = -1;
   std::optional<int> exit_;
+  fixtures::TempFolder streams_{"window_test_child"};
   std::string outPath_, errPath_;
 };
 
