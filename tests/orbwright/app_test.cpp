@@ -17,6 +17,7 @@
 #include "platform/testing/recording_backend.h"
 #include "platform/timer.h"
 #include "support/files.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -280,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Escape and close in one frame end it once; the request is left unread",
                  {R::CloseEvent()}, {R::KeyDownEvent(KEY_ESCAPE)}, true, 1},
         ExitCase{"a focus change during the wait drops the Escape press before it",
-                 {}, {R::KeyDownEvent(KEY_ESCAPE), R::FocusEvent()}, false, 0}));
+                 {}, {R::KeyDownEvent(KEY_ESCAPE), R::FocusEvent()}, false, 0}),
+    fixtures::NamedByPrintTo());
 
 TEST_F(AppTest, EscapeBeforeTheSamplerIsLostButALaterPressEnds) {
   StartUpOrFail();

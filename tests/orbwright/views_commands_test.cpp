@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "views_fixture.h"
+#include "support/case_names.h"
 
 namespace views_test {
 namespace {
@@ -117,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {KEY_ENTER, KEY_ENTER}, 1, 0, MapIs::Generated, true, false},
         CommandCase{"F8 twice saves once", {KEY_F8, KEY_F8}, 1, 0, MapIs::Earth, false, true},
         CommandCase{"keys without a command do nothing",
-                    {KEY_F3, KEY_ESCAPE, KEY_X}, 1, 0, MapIs::Earth, false, false}));
+                    {KEY_F3, KEY_ESCAPE, KEY_X}, 1, 0, MapIs::Earth, false, false}),
+    fixtures::NamedByPrintTo());
 
 TEST_F(ViewsTest, SpaceCyclesTheViews1To2To0To1AndAHeldSpaceCountsOnce) {
   for (int expected : {2, 0, 1, 2}) {
@@ -211,7 +213,8 @@ TEST_P(GlobeRebuild, NewGlobeInTheStartOrientationDrawnInTheSameFrame) {
 INSTANTIATE_TEST_SUITE_P(Commands, GlobeRebuild,
                          ::testing::Values(RebuildCase{"F1", KEY_F1, MapIs::Earth},
                                            RebuildCase{"F2", KEY_F2, MapIs::Test},
-                                           RebuildCase{"Enter", KEY_ENTER, MapIs::Generated}));
+                                           RebuildCase{"Enter", KEY_ENTER, MapIs::Generated}),
+                         fixtures::NamedByPrintTo());
 
 }  // namespace
 }  // namespace views_test

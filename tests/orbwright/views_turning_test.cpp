@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "views_fixture.h"
+#include "support/case_names.h"
 
 namespace views_test {
 namespace {
@@ -53,7 +54,11 @@ TEST_P(HeldKeys, TurnTheGlobeInTheTableOrderInEveryView) {
 
 INSTANTIATE_TEST_SUITE_P(AllViews, HeldKeys,
                          ::testing::Combine(::testing::Values(0, 1, 2),
-                                            ::testing::ValuesIn(kHeldCases)));
+                                            ::testing::ValuesIn(kHeldCases)),
+                         [](const auto& test) {
+                           return "View" + std::to_string(std::get<0>(test.param)) +
+                                  fixtures::CaseName(std::get<1>(test.param).why);
+                         });
 
 TEST_F(ViewsTest, AHeldKeyTurnsOncePerFrameUntilReleased) {
   Hold(KEY_D);
@@ -82,6 +87,8 @@ struct AutoCase {
   int view;
   bool turns;
 };
+
+void PrintTo(const AutoCase& c, std::ostream* os) { *os << "view " << c.view; }
 
 class Autorotation : public ViewsTest, public ::testing::WithParamInterface<AutoCase> {};
 
@@ -113,7 +120,8 @@ TEST_P(Autorotation, TurnsAfterTheHeldKeysInViews1And2Only) {
 
 INSTANTIATE_TEST_SUITE_P(Views, Autorotation,
                          ::testing::Values(AutoCase{0, false}, AutoCase{1, true},
-                                           AutoCase{2, true}));
+                                           AutoCase{2, true}),
+                         fixtures::NamedByPrintTo());
 
 }  // namespace
 }  // namespace views_test

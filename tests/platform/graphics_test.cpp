@@ -9,6 +9,7 @@
 #include "platform/sdl_backend.h"
 #include "platform/sdl_keys.h"
 #include "platform/testing/recording_backend.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDLK_9, 57}, KeyCase{SDLK_LEFT, 37}, KeyCase{SDLK_DOWN, 40},
                       KeyCase{SDLK_KP_0, 96}, KeyCase{SDLK_LSHIFT, 160},
                       KeyCase{SDLK_BACKQUOTE, 192}, KeyCase{SDLK_QUOTE, 222},
-                      KeyCase{SDLK_VOLUMEUP, 0}));
+                      KeyCase{SDLK_VOLUMEUP, 0}),
+    fixtures::NamedByPrintTo());
 
 struct RasterizerCase {
   const char* glRenderer;
@@ -96,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RasterizerCase{"Software Rasterizer", true},
                       RasterizerCase{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
                       RasterizerCase{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
-                      RasterizerCase{"", false}));
+                      RasterizerCase{"", false}),
+    fixtures::NamedByPrintTo());
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/input_events.h"
 #include "platform/testing/recording_backend.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"focus change clears the count and the held state",
                 {R::KeyDownEvent(KEY_A), R::FocusEvent()}, 0, 0},
         HitCase{"a press after a focus change counts, though no release came",
-                {R::KeyDownEvent(KEY_A), R::FocusEvent(), R::KeyDownEvent(KEY_A)}, 1, 1}));
+                {R::KeyDownEvent(KEY_A), R::FocusEvent(), R::KeyDownEvent(KEY_A)}, 1, 1}),
+    fixtures::NamedByPrintTo());
 
 TEST(Input, EveryCallHandlesThePendingEventsFirst) {
   ScopedRecorder recorder;

@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/testing/recording_backend.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Hertz, TimerPeriod,
                                            PeriodCase{30.0, 33}, PeriodCase{1.0, 1000},
                                            PeriodCase{1000.0, 1},
                                            PeriodCase{1001.0, 0},  // under a millisecond
-                                           PeriodCase{0.0, 0}, PeriodCase{-59.0, 0}));
+                                           PeriodCase{0.0, 0}, PeriodCase{-59.0, 0}),
+                         fixtures::NamedByPrintTo());
 
 TEST(Timer, CannotStartWithoutAWindowOrWhenRefused) {
   SetGraphicsBackend(nullptr);
