@@ -1,8 +1,10 @@
 // Frame pacing and frame cost of the real Orbwright frame in each view on the window's renderer:
-// frames per second over 5 seconds of timer-paced frames (the goal is 62.5), and the median work
-// of a frame (clear to present) over 300 frames as a share of the 16 ms tick (goal: 0.2 at most).
+// frames per second over 5 seconds of timer-paced frames (goal: 62.5 within 2 %), and the median
+// work of a frame (clear to present) over 300 frames as a share of the 16 ms tick (goal: 0.2 at
+// most). Each goal is printed with its verdict.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <vector>
@@ -19,6 +21,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoal = 0.2;  // of the tick, for the work of one frame
+constexpr double kRateGoal = 62.5;       // frames a second: one per 16 ms tick
+constexpr double kRateTolerance = 0.02;  // as a share of kRateGoal, either way
 
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -66,10 +70,11 @@ double RunViews(App& app, int tick, std::initializer_list<int> views) {
     if (r.ended) return -1;
     double share = r.medianWork / tick;
     heaviest = std::max(heaviest, share);
-    std::printf("  %-22s %6.2f frames/s (goal 62.5: %+6.2f%%), frame work median %6.3f ms = "
-                "%.3f of the %d ms tick\n",
-                kViewNames[view], r.rate, (r.rate / 62.5 - 1.0) * 100.0, r.medianWork, share,
-                tick);
+    double off = r.rate / kRateGoal - 1.0;
+    std::printf("  %-22s %6.2f frames/s (goal %.1f within %.0f%%: %+6.2f%%, %s), frame work "
+                "median %6.3f ms = %.3f of the %d ms tick\n",
+                kViewNames[view], r.rate, kRateGoal, kRateTolerance * 100.0, off * 100.0,
+                std::abs(off) <= kRateTolerance ? "met" : "MISSED", r.medianWork, share, tick);
   }
   return heaviest;
 }

@@ -1,6 +1,12 @@
 // Benchmarks of the globe: a new planet (Generate, then TPlanet::Create) on the 64 by 32 map,
-// and one TPlanet::Turn of its 2,048 points. Goals: medians under 1 ms and under 20 us.
+// and one TPlanet::Turn of its 2,048 points. Goals: medians under 1 ms and under 20 us; each goal
+// is printed with its verdict after the table.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "orbwright/map.h"
 #include "orbwright/planet.h"
@@ -37,6 +43,42 @@ BENCHMARK(TurnPlanet)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
+struct Goal {
+  const char* benchmark;
+  double medianMicroseconds;  // the median must stay below this
+};
+constexpr Goal kGoals[] = {{"GenerateThenCreatePlanet", 1000.0}, {"TurnPlanet", 20.0}};
+
+// The usual table, keeping the median of each benchmark in microseconds.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  MedianReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians[run.run_name.function_name] =
+            run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      }
+    }
+  }
+  std::map<std::string, double> medians;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  for (const Goal& goal : kGoals) {
+    auto found = reporter.medians.find(goal.benchmark);
+    if (found == reporter.medians.end()) continue;  // filtered out
+    std::printf("goal: %s median under %g us: %.1f us, %s\n", goal.benchmark,
+                goal.medianMicroseconds, found->second,
+                found->second < goal.medianMicroseconds ? "met" : "MISSED");
+  }
+  return 0;
+}
