@@ -2,6 +2,8 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+# Where the normal build puts orbwright and pictoscribe, the folder they write their files into.
+PROGRAMS   := bin
 FUZZ_SECONDS ?= 20
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc)
@@ -20,7 +22,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/orbwright
+	$(PROGRAMS)/orbwright
 
 # The test command: the tests under ASan and UBSan, a short fuzzing run, then the tests of the
 # normal build, whose summary closes the output.
@@ -51,5 +53,9 @@ bench: build
 	cmake --build $(BUILD) --target benchmarks
 	scripts/run-benchmarks $(BUILD)
 
+# Build folders go; of bin/ only the two programs, since the maps, data files and images there
+# are the user's.
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -f $(PROGRAMS)/orbwright $(PROGRAMS)/pictoscribe
+	if [ -d $(PROGRAMS) ]; then rmdir --ignore-fail-on-non-empty $(PROGRAMS); fi
