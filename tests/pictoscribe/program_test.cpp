@@ -205,8 +205,9 @@ TEST_F(Program, ReadOnlyFolderFailsTheFileWithOneLineAndExitCodeOne) {
   if (geteuid() == 0) {
     fs::path parent = fixtures::TempParentOpenToAll();
     if (parent.empty()) {
-      GTEST_SKIP() << "no temporary folder that user nobody may reach: neither "
-                   << fs::temp_directory_path() << " nor /tmp";
+      GTEST_SKIP() << "user nobody cannot reach into the temporary folder "
+                   << fs::temp_directory_path().string()
+                   << (fs::temp_directory_path() == "/tmp" ? "" : " nor into /tmp");
     }
     open_root.emplace("pictoscribe_program", parent);
     MakeFoldersIn(open_root->path());
