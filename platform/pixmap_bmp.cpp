@@ -23,15 +23,19 @@ struct BmpLayout {
   std::size_t masks_after_header = 0;  // 12 bytes of masks after a 40-byte header with bit fields
 };
 
-std::string Parse(std::span<const unsigned char> b, BmpLayout& bmp) {
-  if (b.size() < kFileHeader + 12) return "BMP: truncated header";
+Error BmpError(ErrorKind kind, std::string_view what) { return PixmapError(kind, "BMP", what); }
+
+Result<void> Parse(std::span<const unsigned char> b, BmpLayout& bmp) {
+  if (b.size() < kFileHeader + 12) return BmpError(ErrorKind::Truncated, "truncated header");
   bmp.header_size = LoadLe32(b, 14);
   switch (bmp.header_size) {
     case 12: case 40: case 56: case 108: case 124: break;
-    default: return "BMP: unknown header size " + std::to_string(bmp.header_size);
+    default:
+      return BmpError(ErrorKind::Unsupported,
+                      "unknown header size " + std::to_string(bmp.header_size));
   }
   std::size_t end = kFileHeader + bmp.header_size;
-  if (b.size() < end) return "BMP: truncated header";
+  if (b.size() < end) return BmpError(ErrorKind::Truncated, "truncated header");
   if (bmp.header_size == 12) {
     bmp.width = LoadLe16(b, 18);
     bmp.height = LoadLe16(b, 20);
@@ -47,20 +51,25 @@ std::string Parse(std::span<const unsigned char> b, BmpLayout& bmp) {
   }
   switch (bmp.bits) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return "BMP: unsupported " + std::to_string(bmp.bits) + " bits a pixel";
+    default:
+      return BmpError(ErrorKind::Unsupported,
+                      "unsupported " + std::to_string(bmp.bits) + " bits a pixel");
   }
   if (bmp.compression != 0 && bmp.compression != kBitFields) {
-    return "BMP: unsupported compression " + std::to_string(bmp.compression);
+    return BmpError(ErrorKind::Unsupported,
+                    "unsupported compression " + std::to_string(bmp.compression));
   }
-  if (bmp.height == INT_MIN) return "BMP: invalid height";
-  if (std::string error = CheckImageSize("BMP", bmp.width, bmp.height < 0 ? -bmp.height : bmp.height);
-      !error.empty()) {
-    return error;
+  // The height is widened before its sign is dropped, so the lowest one is merely too large.
+  if (Result<void> size = CheckImageSize("BMP", bmp.width, bmp.height < 0 ? -bmp.height : bmp.height);
+      !size) {
+    return size;
   }
   if (bmp.bits <= 8) {
     std::uint32_t used = bmp.header_size >= 40 ? LoadLe32(b, 46) : 0;
     bmp.palette_entries = used == 0 ? (1u << bmp.bits) : used;
-    if (bmp.palette_entries > 256) return "BMP: palette of more than 256 colours";
+    if (bmp.palette_entries > 256) {
+      return BmpError(ErrorKind::Corrupt, "palette of more than 256 colours");
+    }
   }
   return {};
 }
@@ -103,24 +112,24 @@ std::vector<unsigned char> Relayout(std::span<const unsigned char> b, const BmpL
 
 }  // namespace
 
-PixmapReaderResult OpenBmpReader(std::unique_ptr<ByteSource> source) {
+OpenedReader OpenBmpReader(std::unique_ptr<ByteSource> source) {
   if (source->Size() > static_cast<std::uint64_t>(kPixmapMaxPixels) * 4 + (1 << 20)) {
-    return {nullptr, "BMP: file too large"};
+    return BmpError(ErrorKind::TooLarge, "file too large");
   }
-  std::string error;
-  std::span<const unsigned char> b = source->All(error);
-  if (!error.empty()) return {nullptr, error};
+  Result<std::span<const unsigned char>> all = source->All();
+  if (!all) return all.error();
+  std::span<const unsigned char> b = *all;
   BmpLayout bmp;
-  if (error = Parse(b, bmp); !error.empty()) return {nullptr, error};
+  if (Result<void> parsed = Parse(b, bmp); !parsed) return parsed.error();
 
   std::size_t palette_at = kFileHeader + bmp.header_size + bmp.masks_after_header;
   std::size_t entry = bmp.header_size == 12 ? 3 : 4;
   std::size_t pixels_at = LoadLe32(b, 10);
-  if (pixels_at < palette_at) return {nullptr, "BMP: pixel data overlaps the header"};
+  if (pixels_at < palette_at) return BmpError(ErrorKind::Corrupt, "pixel data overlaps the header");
   // Writers that store fewer colours than the depth allows say so by where the pixels start.
   bmp.palette_entries = static_cast<std::uint32_t>(
       std::min<std::size_t>(bmp.palette_entries, (pixels_at - palette_at) / entry));
-  if (bmp.bits <= 8 && bmp.palette_entries == 0) return {nullptr, "BMP: palette missing"};
+  if (bmp.bits <= 8 && bmp.palette_entries == 0) return BmpError(ErrorKind::Corrupt, "palette missing");
   std::size_t pixels_from = palette_at + bmp.palette_entries * entry;  // where stb_image looks
 
   std::uint64_t height = static_cast<std::uint64_t>(bmp.height < 0 ? -bmp.height : bmp.height);
@@ -128,7 +137,7 @@ PixmapReaderResult OpenBmpReader(std::unique_ptr<ByteSource> source) {
   std::uint64_t stride = (row_bits + 31) / 32 * 4;
   std::uint64_t needed = (height - 1) * stride + (row_bits + 7) / 8;  // last row's padding may lack
   if (pixels_at > b.size() || b.size() - pixels_at < needed) {
-    return {nullptr, "BMP: file ends before the pixel data does (truncated)"};
+    return BmpError(ErrorKind::Truncated, "file ends before the pixel data does (truncated)");
   }
   if (pixels_at == pixels_from && entry == 4) return DecodeWithStb(b, "BMP");
   std::vector<unsigned char> laid_out = Relayout(b, bmp, palette_at, pixels_at);

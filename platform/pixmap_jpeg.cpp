@@ -21,7 +21,20 @@ struct JpegErrors {
   jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to the whole
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  ErrorKind kind;
 };
+
+ErrorKind KindOf(int msg_code) {
+  switch (msg_code) {
+    case JWRN_JPEG_EOF: return ErrorKind::Truncated;
+    case JERR_OUT_OF_MEMORY: return ErrorKind::OutOfMemory;
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW: return ErrorKind::TooLarge;
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_NO_ARITH_TABLE: return ErrorKind::Unsupported;
+    default: return ErrorKind::Corrupt;
+  }
+}
 
 struct JpegInput {
   jpeg_source_mgr manager;  // first, as above
@@ -32,6 +45,7 @@ struct JpegInput {
 [[noreturn]] void OnError(j_common_ptr cinfo) {
   auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, errors->message);
+  errors->kind = KindOf(cinfo->err->msg_code);
   std::longjmp(errors->jump, 1);
 }
 
@@ -55,6 +69,7 @@ void OnProgress(j_common_ptr cinfo) {
   if (d->input_scan_number > kMostScans) {
     auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
     std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMostScans);
+    errors->kind = ErrorKind::TooLarge;
     std::longjmp(errors->jump, 1);
   }
 }
@@ -65,6 +80,13 @@ void TermSource(j_decompress_ptr) {}
 boolean FillInput(j_decompress_ptr cinfo) {
   auto* input = reinterpret_cast<JpegInput*>(cinfo->src);
   std::size_t n = input->source->Read(input->buffer, kInputBufferSize);
+  if (n == 0 && input->source->ReadError()) {
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    std::snprintf(errors->message, sizeof errors->message, "%s",
+                  input->source->ReadError()->message.c_str());
+    errors->kind = input->source->ReadError()->kind;
+    std::longjmp(errors->jump, 1);
+  }
   if (n == 0) {
     WARNMS(cinfo, JWRN_JPEG_EOF);  // fails the load through OnMessage
     input->buffer[0] = 0xFF;
@@ -96,6 +118,8 @@ struct JpegState {
   jpeg_progress_mgr progress;
   bool created = false;
 };
+
+Error Failure(const JpegState& s) { return PixmapError(s.errors.kind, "JPEG", s.errors.message); }
 
 // Each libjpeg step runs with the error jump armed, in a function that holds no objects with
 // destructors.
@@ -145,17 +169,16 @@ class JpegReader : public PixmapReader {
   ~JpegReader() override { jpeg_destroy_decompress(&state_->cinfo); }
 
  protected:
-  bool DecodeRows(std::uint32_t* out, int, int rows, bool last, std::string& error) override {
+  Result<void> DecodeRows(std::uint32_t* out, int, int rows, bool last) override {
     lines_.resize(static_cast<std::size_t>(rows));
     for (int i = 0; i < rows; ++i) {
       lines_[static_cast<std::size_t>(i)] =
           reinterpret_cast<JSAMPROW>(out + static_cast<std::size_t>(i) * Width());
     }
     if (!ReadLines(state_.get(), lines_.data(), rows) || (last && !Finish(state_.get()))) {
-      error = std::string("JPEG: ") + state_->errors.message;
-      return false;
+      return Failure(*state_);
     }
-    return true;
+    return {};
   }
 
  private:
@@ -179,13 +202,14 @@ bool TooShortForItsSize(const jpeg_decompress_struct& cinfo, std::uint64_t file_
 
 }  // namespace
 
-PixmapReaderResult OpenJpegReader(std::unique_ptr<ByteSource> source) {
+OpenedReader OpenJpegReader(std::unique_ptr<ByteSource> source) {
   auto state = std::make_unique<JpegState>();
   auto buffer = std::make_unique<unsigned char[]>(kInputBufferSize);
   state->cinfo.err = jpeg_std_error(&state->errors.manager);
   state->errors.manager.error_exit = OnError;
   state->errors.manager.emit_message = OnMessage;
   state->errors.message[0] = '\0';
+  state->errors.kind = ErrorKind::Corrupt;
   state->progress.progress_monitor = OnProgress;
   state->input.manager.init_source = InitSource;
   state->input.manager.fill_input_buffer = FillInput;
@@ -197,27 +221,31 @@ PixmapReaderResult OpenJpegReader(std::unique_ptr<ByteSource> source) {
   state->input.source = source.get();
   state->input.buffer = buffer.get();
 
-  auto fail = [&](const std::string& error) {
-    if (state->created) jpeg_destroy_decompress(&state->cinfo);
-    return PixmapReaderResult{nullptr, error};
-  };
-  if (!ReadHeader(state.get())) return fail(std::string("JPEG: ") + state->errors.message);
+  // Until the reader owns it, libjpeg's state is freed here, also on an exception.
+  struct Owner {
+    JpegState* state;
+    ~Owner() {
+      if (state && state->created) jpeg_destroy_decompress(&state->cinfo);
+    }
+  } owner{state.get()};
+  if (!ReadHeader(state.get())) return Failure(*state);
   const jpeg_decompress_struct& cinfo = state->cinfo;
-  if (std::string error = CheckImageSize("JPEG", cinfo.image_width, cinfo.image_height);
-      !error.empty()) {
-    return fail(error);
+  if (Result<void> size = CheckImageSize("JPEG", cinfo.image_width, cinfo.image_height); !size) {
+    return size.error();
   }
   if (TooShortForItsSize(cinfo, source->Size())) {
-    return fail("JPEG: file too short to hold an image of its size (truncated or corrupt)");
+    return PixmapError(ErrorKind::Truncated, "JPEG",
+                       "file too short to hold an image of its size (truncated or corrupt)");
   }
-  if (!Start(state.get())) return fail(std::string("JPEG: ") + state->errors.message);
+  if (!Start(state.get())) return Failure(*state);
   if (cinfo.output_components != 4 || cinfo.output_width != cinfo.image_width ||
       cinfo.output_height != cinfo.image_height) {
-    return fail("JPEG: unexpected output layout");
+    return PixmapError(ErrorKind::Unsupported, "JPEG", "unexpected output layout");
   }
   int width = static_cast<int>(cinfo.output_width);
   int height = static_cast<int>(cinfo.output_height);
-  return {std::make_unique<JpegReader>(width, height, std::move(state), std::move(source),
-                                       std::move(buffer)),
-          {}};
+  auto reader = std::make_unique<JpegReader>(width, height, std::move(state), std::move(source),
+                                             std::move(buffer));
+  owner.state = nullptr;
+  return std::unique_ptr<PixmapReader>(std::move(reader));
 }

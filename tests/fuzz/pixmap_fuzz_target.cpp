@@ -6,16 +6,17 @@
 #include "platform/pixmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  PixmapResult result = LoadPixmapFromMemory({data, size});
-  if (result.pixmap) {
+  Result<std::shared_ptr<TPixmap>> result = LoadPixmapFromMemory({data, size});
+  if (result) {
+    const TPixmap& pixmap = **result;
     // Read every pixel, so the sanitizers see any pixel left unwritten or out of bounds.
     std::uint32_t all = 0;
-    for (int y = 0; y < result.pixmap->height; ++y) {
-      for (int x = 0; x < result.pixmap->width; ++x) all |= result.pixmap->ReadPixel(x, y);
+    for (int y = 0; y < pixmap.height; ++y) {
+      for (int x = 0; x < pixmap.width; ++x) all |= pixmap.ReadPixel(x, y);
     }
     volatile std::uint32_t sink = all;
     (void)sink;
-  } else if (result.error.empty()) {
+  } else if (result.error().message.empty()) {
     __builtin_trap();  // a failure must say why
   }
   return 0;

@@ -1,5 +1,6 @@
-// Bad input for LoadPixmap: every kind fails with a reason and never crashes, hangs or allocates
-// what a header merely claims. Run under AddressSanitizer in CI as well.
+// Bad input for LoadPixmap: every kind fails with the kind of failure it is and a reason, and
+// never crashes, hangs or allocates what a header merely claims. Run under AddressSanitizer in CI
+// as well.
 #include "platform/pixmap.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,39 @@
 
 namespace {
 
-PixmapResult Load(const std::string& bytes) {
+Result<std::shared_ptr<TPixmap>> Load(const std::string& bytes) {
   return LoadPixmapFromMemory({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+}
+
+const char* KindName(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::NotFound: return "NotFound";
+    case ErrorKind::NotAFile: return "NotAFile";
+    case ErrorKind::Unsupported: return "Unsupported";
+    case ErrorKind::Corrupt: return "Corrupt";
+    case ErrorKind::Truncated: return "Truncated";
+    case ErrorKind::TooLarge: return "TooLarge";
+    case ErrorKind::OutOfMemory: return "OutOfMemory";
+    case ErrorKind::Io: return "Io";
+    case ErrorKind::Unavailable: return "Unavailable";
+  }
+  return "?";
+}
+
+// The kind of failure and its message, or "loaded" for a result that is no failure.
+template <class T>
+std::string Outcome(const Result<T>& result) {
+  if (result) return "loaded";
+  return std::string(KindName(result.error().kind)) + " (" + result.error().message + ")";
+}
+
+// A failure of `kind` whose message has a reason after the decoder's name.
+template <class T>
+::testing::AssertionResult FailsAs(const Result<T>& result, ErrorKind kind) {
+  if (result || result.error().kind != kind || result.error().message.find(": ") == std::string::npos) {
+    return ::testing::AssertionFailure() << "expected " << KindName(kind) << ", got " << Outcome(result);
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // One good small file of every format, for cutting and damaging.
@@ -47,28 +79,30 @@ std::vector<std::pair<std::string, std::string>> GoodFiles() {
 
 TEST(PixmapFailure, GoodFixturesLoad) {
   for (const auto& [name, bytes] : GoodFiles()) {
-    PixmapResult result = Load(bytes);
-    EXPECT_TRUE(result.pixmap) << name << ": " << result.error;
+    EXPECT_EQ(Outcome(Load(bytes)), "loaded") << name;
   }
 }
 
 TEST(PixmapFailure, TruncatedFilesOfEveryFormatFail) {
   for (const auto& [name, bytes] : GoodFiles()) {
-    for (std::size_t keep : {std::size_t{1}, std::size_t{10}, std::size_t{40}, bytes.size() / 2,
-                             bytes.size() - 8}) {
-      PixmapResult result = Load(bytes.substr(0, keep));
-      EXPECT_FALSE(result.pixmap) << name << " cut to " << keep << " of " << bytes.size();
-      EXPECT_FALSE(result.error.empty());
+    for (std::size_t keep : {std::size_t{10}, std::size_t{40}, bytes.size() / 2, bytes.size() - 8}) {
+      // TGA has no signature: cut short of its header it is no image of a known kind.
+      ErrorKind kind = name.find("tga") != std::string::npos && keep < 18 ? ErrorKind::Unsupported
+                                                                         : ErrorKind::Truncated;
+      EXPECT_TRUE(FailsAs(Load(bytes.substr(0, keep)), kind))
+          << name << " cut to " << keep << " of " << bytes.size();
     }
+    // One byte is no format's signature.
+    EXPECT_TRUE(FailsAs(Load(bytes.substr(0, 1)), ErrorKind::Unsupported)) << name;
   }
 }
 
 TEST(PixmapFailure, DamagedPngFailsOnItsChecksum) {
   std::string png = GoodFiles()[0].second;
   png[png.size() / 2] ^= 0x10;  // inside the image data
-  PixmapResult result = Load(png);
-  EXPECT_FALSE(result.pixmap);
-  EXPECT_NE(result.error.find("PNG"), std::string::npos) << result.error;
+  Result<std::shared_ptr<TPixmap>> result = Load(png);
+  EXPECT_TRUE(FailsAs(result, ErrorKind::Corrupt));
+  EXPECT_EQ(result.error().message.rfind("PNG: ", 0), 0u) << result.error().message;
 }
 
 TEST(PixmapFailure, DamagedBytesNeverCrash) {
@@ -78,9 +112,9 @@ TEST(PixmapFailure, DamagedBytesNeverCrash) {
       std::string damaged = bytes;
       int flips = 1 + static_cast<int>(random() % 8);
       for (int i = 0; i < flips; ++i) damaged[random() % damaged.size()] = static_cast<char>(random());
-      PixmapResult result = Load(damaged);
-      if (!result.pixmap) {
-        EXPECT_FALSE(result.error.empty()) << name;
+      Result<std::shared_ptr<TPixmap>> result = Load(damaged);
+      if (!result) {
+        EXPECT_FALSE(result.error().message.empty()) << name;
       }
     }
   }
@@ -95,12 +129,12 @@ TEST(PixmapFailure, RandomBytesNeverCrash) {
     static const char* kSignatures[] = {"\x89PNG\r\n\x1a\n", "\xFF\xD8\xFF", "BM", ""};
     std::string signature = kSignatures[trial % 4];
     if (trial % 2 == 0) bytes = signature + bytes;
-    PixmapResult result = Load(bytes);
-    if (!result.pixmap) {
-      EXPECT_FALSE(result.error.empty());
+    Result<std::shared_ptr<TPixmap>> result = Load(bytes);
+    if (!result) {
+      EXPECT_FALSE(result.error().message.empty());
     }
   }
-  EXPECT_FALSE(Load("just some text\r\n").pixmap);
+  EXPECT_TRUE(FailsAs(Load("just some text\r\n"), ErrorKind::Unsupported));
 }
 
 std::string Chunk(const char* type, const std::string& data) {
@@ -153,33 +187,26 @@ TEST(PixmapFailure, HugeHeaderClaimsFailBeforeAllocating) {
     bytes[15] = static_cast<char>(h >> 8);
     return bytes;
   };
+  // Refused on the header's claim, not after trying to decode it: over the limits, or more
+  // pixels than the file could hold.
   struct Case {
     const char* name;
     std::string bytes;
+    ErrorKind kind;
   };
   std::vector<Case> cases = {
-      {"PNG with billions of pixels", PngClaiming(100000, 100000)},
-      {"PNG wider than any limit", PngClaiming(0x7FFFFFFF, 1)},
-      {"PNG of 16000 x 16000 in a few bytes", PngClaiming(16000, 16000)},
-      {"JPEG of 65000 x 65000", JpegClaiming(65000, 65000)},
-      {"JPEG of 16000 x 16000 in a few bytes", JpegClaiming(16000, 16000)},
-      {"BMP with billions of pixels", bmp_claiming(100000, 100000)},
-      {"BMP with the lowest height", bmp_claiming(1, INT32_MIN)},
-      {"BMP of 10000 x 10000 in a few bytes", bmp_claiming(10000, 10000)},
-      {"TGA of 65535 x 65535", tga_claiming(65535, 65535)},
-      {"TGA of 10000 x 10000 in a few bytes", tga_claiming(10000, 10000)},
+      {"PNG with billions of pixels", PngClaiming(100000, 100000), ErrorKind::TooLarge},
+      {"PNG wider than any limit", PngClaiming(0x7FFFFFFF, 1), ErrorKind::TooLarge},
+      {"PNG of 16000 x 16000 in a few bytes", PngClaiming(16000, 16000), ErrorKind::Truncated},
+      {"JPEG of 65000 x 65000", JpegClaiming(65000, 65000), ErrorKind::TooLarge},
+      {"JPEG of 16000 x 16000 in a few bytes", JpegClaiming(16000, 16000), ErrorKind::Truncated},
+      {"BMP with billions of pixels", bmp_claiming(100000, 100000), ErrorKind::TooLarge},
+      {"BMP with the lowest height", bmp_claiming(1, INT32_MIN), ErrorKind::TooLarge},
+      {"BMP of 10000 x 10000 in a few bytes", bmp_claiming(10000, 10000), ErrorKind::Truncated},
+      {"TGA of 65535 x 65535", tga_claiming(65535, 65535), ErrorKind::TooLarge},
+      {"TGA of 10000 x 10000 in a few bytes", tga_claiming(10000, 10000), ErrorKind::Truncated},
   };
-  for (const Case& c : cases) {
-    PixmapResult result = Load(c.bytes);
-    EXPECT_FALSE(result.pixmap) << c.name;
-    // Refused on the header's claim, not after trying to decode it.
-    EXPECT_TRUE(result.error.find("larger than allowed") != std::string::npos ||
-                result.error.find("too short") != std::string::npos ||
-                result.error.find("Invalid IHDR") != std::string::npos ||
-                result.error.find("invalid height") != std::string::npos ||
-                result.error.find("truncated") != std::string::npos)
-        << c.name << ": " << result.error;
-  }
+  for (const Case& c : cases) EXPECT_TRUE(FailsAs(Load(c.bytes), c.kind)) << c.name;
 }
 
 // Runs LoadPixmap in a child process, so a hang shows as a failure instead of a stuck test.
@@ -187,7 +214,7 @@ bool LoadsWithinSeconds(const std::string& path, int seconds, bool* loaded) {
   pid_t pid = fork();
   if (pid == 0) {
     alarm(static_cast<unsigned>(seconds));
-    _exit(LoadPixmap(path).pixmap ? 0 : 1);
+    _exit(LoadPixmap(path) ? 0 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -208,8 +235,20 @@ TEST(PixmapFailure, PathsThatAreNoRegularFileFailFast) {
     ASSERT_TRUE(LoadsWithinSeconds(path, 5, &loaded)) << path << " hung or crashed";
     EXPECT_FALSE(loaded) << path;
   }
-  EXPECT_NE(LoadPixmap(folder.path().string()).error.find("directory"), std::string::npos);
-  EXPECT_NE(LoadPixmap(fifo).error.find("FIFO"), std::string::npos);
+  struct Case {
+    std::string path;
+    ErrorKind kind;
+  };
+  for (const Case& c : {Case{(folder / "missing.png").string(), ErrorKind::NotFound},
+                        Case{std::string(), ErrorKind::NotFound},
+                        Case{folder.path().string(), ErrorKind::NotAFile},
+                        Case{fifo, ErrorKind::NotAFile},
+                        Case{"/dev/null", ErrorKind::NotAFile},
+                        Case{(folder / "empty.png").string(), ErrorKind::Truncated}}) {
+    EXPECT_TRUE(FailsAs(LoadPixmap(c.path), c.kind)) << "'" << c.path << "'";
+  }
+  EXPECT_NE(LoadPixmap(folder.path().string()).error().message.find("directory"), std::string::npos);
+  EXPECT_NE(LoadPixmap(fifo).error().message.find("FIFO"), std::string::npos);
 }
 
 }  // namespace

@@ -20,18 +20,18 @@ std::vector<Argb> Pixels(const TPixmap& pix) {
   return out;
 }
 
-PixmapResult Load(const std::string& bytes) {
+Result<std::shared_ptr<TPixmap>> Load(const std::string& bytes) {
   return LoadPixmapFromMemory(
       {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
 }
 
 std::vector<Argb> LoadPixels(const std::string& bytes, int width, int height) {
-  PixmapResult result = Load(bytes);
-  EXPECT_TRUE(result.pixmap) << result.error;
-  if (!result.pixmap) return {};
-  EXPECT_EQ(result.pixmap->width, width);
-  EXPECT_EQ(result.pixmap->height, height);
-  return Pixels(*result.pixmap);
+  Result<std::shared_ptr<TPixmap>> pixmap = Load(bytes);
+  EXPECT_TRUE(pixmap) << pixmap.error().message;
+  if (!pixmap) return {};
+  EXPECT_EQ((*pixmap)->width, width);
+  EXPECT_EQ((*pixmap)->height, height);
+  return Pixels(**pixmap);
 }
 
 Argb Grey(unsigned v, unsigned a = 255) { return a << 24 | v << 16 | v << 8 | v; }
@@ -172,16 +172,18 @@ TEST(PixmapReaderRows, GivesTheSameRowsAsTheWholeImage) {
       for (int shift : {16, 8, 0}) image.samples.push_back((p >> shift) & 0xFF);
     }
     std::string bytes = fixtures::EncodePng(image);
-    PixmapReaderResult opened =
+    Result<std::unique_ptr<PixmapReader>> opened =
         OpenPixmapInMemory({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
-    ASSERT_TRUE(opened.reader) << opened.error;
+    ASSERT_TRUE(opened) << opened.error().message;
+    PixmapReader& reader = **opened;
     std::vector<Argb> got(pixels.size());
     for (int y = 0; y < 9; y += 4) {
       int rows = std::min(4, 9 - y);
-      ASSERT_TRUE(opened.reader->ReadRows(got.data() + y * 7, rows)) << opened.reader->Error();
+      Result<void> read = reader.ReadRows(got.data() + y * 7, rows);
+      ASSERT_TRUE(read) << read.error().message;
     }
     EXPECT_EQ(got, pixels) << (interlaced ? "interlaced" : "plain");
-    EXPECT_FALSE(opened.reader->ReadRows(got.data(), 1)) << "no rows past the last one";
+    EXPECT_FALSE(reader.ReadRows(got.data(), 1)) << "no rows past the last one";
   }
 }
 
