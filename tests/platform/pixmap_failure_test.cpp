@@ -8,6 +8,8 @@
 #include <random>
 
 #include <csignal>
+#include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,6 +251,67 @@ TEST(PixmapFailure, PathsThatAreNoRegularFileFailFast) {
   }
   EXPECT_NE(LoadPixmap(folder.path().string()).error().message.find("directory"), std::string::npos);
   EXPECT_NE(LoadPixmap(fifo).error().message.find("FIFO"), std::string::npos);
+}
+
+// AddressSanitizer reserves address space of its own and ends the program on a failed
+// allocation instead of throwing, so memory shortage can only be tried in the normal build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+// Bytes of address space the process has mapped now.
+std::uint64_t AddressSpaceInUse() {
+  std::uint64_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// What a child with little address space to spare ends with; 0 when all went as it should.
+enum ShortageStep { kAllWell, kOpened, kRowsRead, kLoaded, kSmallAfterwards };
+
+ShortageStep DecodeWithLittleMemory(const std::string& huge, const std::string& small) {
+  auto bytes = [](const std::string& s) {
+    return std::span(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+  };
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = AddressSpaceInUse() + (std::uint64_t{256} << 20);
+  if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(100);
+  // The interlaced image is decoded whole into a buffer of 1 GiB on the first rows asked for.
+  Result<std::unique_ptr<PixmapReader>> opened = OpenPixmapInMemory(bytes(huge));
+  if (!opened) return kOpened;
+  std::vector<std::uint32_t> row(static_cast<std::size_t>((*opened)->Width()));
+  Result<void> read = (*opened)->ReadRows(row.data(), 1);
+  if (read || read.error().kind != ErrorKind::OutOfMemory) return kRowsRead;
+  // The whole image at once needs a pixmap of 1 GiB.
+  Result<std::shared_ptr<TPixmap>> whole = LoadPixmapFromMemory(bytes(huge));
+  if (whole || whole.error().kind != ErrorKind::OutOfMemory) return kLoaded;
+  // The shortage was that load's alone.
+  if (!LoadPixmapFromMemory(bytes(small))) return kSmallAfterwards;
+  return kAllWell;
+}
+
+TEST(PixmapFailure, MemoryShortageWhileDecodingFailsThatLoadAlone) {
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "needs the normal build's allocator";
+  std::string huge = fixtures::EncodeBlackPng(16384, 16384, true);
+  std::string small = GoodFiles()[0].second;
+  ASSERT_LT(huge.size(), 200'000u);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(DecodeWithLittleMemory(huge, small));
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), kAllWell)
+      << "1: not opened, 2: rows read or not OutOfMemory, 3: loaded or not OutOfMemory, "
+         "4: a small image failed afterwards";
 }
 
 }  // namespace

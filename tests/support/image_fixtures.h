@@ -27,6 +27,8 @@ struct PngFixture {
   double gamma = 0;                // a gAMA chunk when above 0
 };
 std::string EncodePng(const PngFixture& image);
+// A black 1-bit grey PNG, written row by row so that even a huge one costs little to make.
+std::string EncodeBlackPng(int width, int height, bool interlaced);
 // An 8-bit RGB or RGBA PNG from ARGB pixels.
 std::string EncodePngArgb(int width, int height, const std::vector<Argb>& pixels, bool alpha);
 
