@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "support/image_fixtures.h"
 
@@ -27,6 +31,44 @@ Result<std::shared_ptr<TPixmap>> Load(const std::string& bytes) {
 
 std::vector<Argb> LoadPixels(const std::string& bytes, int width, int height) {
   Result<std::shared_ptr<TPixmap>> pixmap = Load(bytes);
+  EXPECT_TRUE(pixmap) << pixmap.error().message;
+  if (!pixmap) return {};
+  EXPECT_EQ((*pixmap)->width, width);
+  EXPECT_EQ((*pixmap)->height, height);
+  return Pixels(**pixmap);
+}
+
+// Bytes placed so that the first byte after them is in a page that may not be read: a decoder
+// reading past the end of its input crashes instead of reading whatever happens to follow.
+class BytesBeforeGuardPage {
+ public:
+  explicit BytesBeforeGuardPage(const std::string& bytes) {
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    size_ = (bytes.size() + page - 1) / page * page + page;
+    void* map = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) throw std::runtime_error("no memory for the guarded bytes");
+    map_ = static_cast<unsigned char*>(map);
+    mprotect(map_ + size_ - page, page, PROT_NONE);
+    start_ = map_ + size_ - page - bytes.size();
+    std::memcpy(start_, bytes.data(), bytes.size());
+    bytes_ = {start_, bytes.size()};
+  }
+  ~BytesBeforeGuardPage() { munmap(map_, size_); }
+  BytesBeforeGuardPage(const BytesBeforeGuardPage&) = delete;
+  BytesBeforeGuardPage& operator=(const BytesBeforeGuardPage&) = delete;
+  std::span<const unsigned char> bytes() const { return bytes_; }
+
+ private:
+  unsigned char* map_ = nullptr;
+  unsigned char* start_ = nullptr;
+  std::size_t size_ = 0;
+  std::span<const unsigned char> bytes_;
+};
+
+// The pixels of a file whose every read is checked to stay within it.
+std::vector<Argb> LoadGuardedPixels(const std::string& bytes, int width, int height) {
+  BytesBeforeGuardPage guarded(bytes);
+  Result<std::shared_ptr<TPixmap>> pixmap = LoadPixmapFromMemory(guarded.bytes());
   EXPECT_TRUE(pixmap) << pixmap.error().message;
   if (!pixmap) return {};
   EXPECT_EQ((*pixmap)->width, width);
@@ -297,6 +339,11 @@ std::vector<BmpCase> BmpCases() {
   p8_os2.palette[255] = {200, 201, 202};
   p8_os2.rows = {{2, 0, 255}};
   cases.push_back({"os2_palette8", p8_os2, {Rgb(70, 80, 90), Rgb(10, 20, 30), Rgb(200, 201, 202)}});
+  // Colours used 0 means 2^bits colours, but writers that store fewer say so only by where the
+  // pixels start: the pixel bytes must not be read as the rest of the palette.
+  fixtures::BmpFixture p8_short = p8;
+  p8_short.colours_used = 0;
+  cases.push_back({"palette8_short_colours_used_0", p8_short, p8_expected});
 
   fixtures::BmpFixture p4;
   p4.width = 3;
@@ -313,13 +360,20 @@ std::vector<BmpCase> BmpCases() {
   std::vector<Argb> p1_expected;
   for (int bit : {1, 0, 1, 0, 0, 1, 0, 1, 1, 1}) p1_expected.push_back(bit ? 0xFFFFFFFFu : 0xFF000000u);
   cases.push_back({"palette1", p1, p1_expected});
+  fixtures::BmpFixture p4_short = p4;
+  p4_short.colours_used = 0;
+  p4_short.gap = 4;  // room for one more colour, which the palette then holds: 0x55 bytes
+  p4_short.rows = {{0x21, 0x30}};
+  cases.push_back({"palette4_short_colours_used_0", p4_short,
+                   {0xFF808080u, 0xFFFFFFFFu, Rgb(0x55, 0x55, 0x55)}});
   return cases;
 }
 
 TEST(BmpDecoding, EveryKindGivesExactPixels) {
   for (const BmpCase& c : BmpCases()) {
     int height = c.image.height < 0 ? -c.image.height : c.image.height;
-    EXPECT_EQ(LoadPixels(fixtures::EncodeBmp(c.image), c.image.width, height), c.expected) << c.name;
+    EXPECT_EQ(LoadGuardedPixels(fixtures::EncodeBmp(c.image), c.image.width, height), c.expected)
+        << c.name;
   }
 }
 

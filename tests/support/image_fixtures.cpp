@@ -212,7 +212,8 @@ std::string EncodeBmp(const BmpFixture& image) {
     Put16(info, static_cast<std::uint32_t>(image.bits));
     Put32(info, image.compression);
     for (int i = 0; i < 3; ++i) Put32(info, 0);  // image size, resolution
-    Put32(info, static_cast<std::uint32_t>(image.palette.size()));  // colours used
+    Put32(info, static_cast<std::uint32_t>(image.colours_used >= 0 ? static_cast<std::size_t>(image.colours_used)
+                                                                   : image.palette.size()));
     Put32(info, 0);                                                // colours important
     if (image.header_size >= 108) {
       for (std::uint32_t mask : image.masks) Put32(info, mask);
@@ -229,7 +230,7 @@ std::string EncodeBmp(const BmpFixture& image) {
     if (image.header_size != 12) info.push_back('\0');
   }
   info.append(image.gap, '\x55');
-  std::string pixels;
+  std::string pixels(image.run_length.begin(), image.run_length.end());
   for (const auto& row : image.rows) {
     pixels.append(row.begin(), row.end());
     pixels.append((4 - row.size() % 4) % 4, '\0');

@@ -39,17 +39,20 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
 std::vector<Argb> ReferenceJpegDecode(const std::string& jpeg, int* width, int* height);
 
 // A BMP built byte by byte. `rows` are the stored rows top to bottom as the file orders them
-// (bottom-up files list the bottom row first), each without padding.
+// (bottom-up files list the bottom row first), each without padding; a run-length file has its
+// pixel data in `run_length` instead, as stored.
 struct BmpFixture {
   int header_size = 40;  // 12 (OS/2), 40, 108 (V4) or 124 (V5)
   int width = 1;
   int height = 1;        // negative: rows stored top first
   int bits = 24;
-  std::uint32_t compression = 0;      // 0 plain, 3 bit fields
+  std::uint32_t compression = 0;      // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields
   std::array<std::uint32_t, 4> masks{};  // R, G, B, A: in V4/V5 headers, or after a 40-byte one
   std::vector<std::array<std::uint8_t, 3>> palette;  // R, G, B
+  int colours_used = -1;  // the header's count of palette colours; -1: the palette's size
   std::size_t gap = 0;  // bytes between the header (with masks and palette) and the pixel data
   std::vector<std::vector<std::uint8_t>> rows;
+  std::vector<std::uint8_t> run_length;
 };
 std::string EncodeBmp(const BmpFixture& image);
 
