@@ -1,7 +1,8 @@
-// BMP: 1, 4, 8, 16, 24 and 32 bits a pixel, bit fields, OS/2, V4 and V5 headers. The header is
-// checked here (size, truncation) and the layout made the one stb_image expects: files whose
-// pixel data does not follow the header and palette directly (colour masks or a gap between, as
-// common paint programs write them) have the gap taken out, and OS/2 palettes are widened.
+// BMP: 1, 4, 8, 16, 24 and 32 bits a pixel, bit fields, run-length encoding (RLE8, RLE4), OS/2,
+// V4 and V5 headers. The header is checked here (size, truncation). Run-length files go to SDL;
+// for the others the layout is made the one stb_image expects: files whose pixel data does not
+// follow the header and palette directly (colour masks or a gap between, as common paint programs
+// write them) have the gap taken out, and OS/2 palettes are widened.
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -11,7 +12,12 @@
 namespace {
 
 constexpr std::size_t kFileHeader = 14;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
+// Runs, line ends and jumps let a few bytes stand for many pixels, but a file that claims more
+// than this many for each byte of its run-length data is not worth the memory it would take.
+constexpr std::uint64_t kMostRunLengthPixelsPerByte = 1 << 16;
 
 struct BmpLayout {
   std::uint32_t header_size = 0;  // of the info header
@@ -55,9 +61,15 @@ Result<void> Parse(std::span<const unsigned char> b, BmpLayout& bmp) {
       return BmpError(ErrorKind::Unsupported,
                       "unsupported " + std::to_string(bmp.bits) + " bits a pixel");
   }
-  if (bmp.compression != 0 && bmp.compression != kBitFields) {
+  bool run_length = (bmp.compression == kRle8 && bmp.bits == 8) ||
+                    (bmp.compression == kRle4 && bmp.bits == 4);
+  if (bmp.compression != 0 && bmp.compression != kBitFields && !run_length) {
     return BmpError(ErrorKind::Unsupported,
-                    "unsupported compression " + std::to_string(bmp.compression));
+                    "unsupported compression " + std::to_string(bmp.compression) + " at " +
+                        std::to_string(bmp.bits) + " bits a pixel");
+  }
+  if (run_length && bmp.height < 0) {
+    return BmpError(ErrorKind::Corrupt, "run-length image stored top row first");
   }
   // The height is widened before its sign is dropped, so the lowest one is merely too large.
   if (Result<void> size = CheckImageSize("BMP", bmp.width, bmp.height < 0 ? -bmp.height : bmp.height);
@@ -133,6 +145,14 @@ OpenedReader OpenBmpReader(std::unique_ptr<ByteSource> source) {
   std::size_t pixels_from = palette_at + bmp.palette_entries * entry;  // where stb_image looks
 
   std::uint64_t height = static_cast<std::uint64_t>(bmp.height < 0 ? -bmp.height : bmp.height);
+  if (bmp.compression == kRle8 || bmp.compression == kRle4) {
+    std::uint64_t data = pixels_at < b.size() ? b.size() - pixels_at : 0;
+    if (static_cast<std::uint64_t>(bmp.width) * height > data * kMostRunLengthPixelsPerByte) {
+      return BmpError(ErrorKind::Truncated,
+                      "file too short to hold an image of its size (truncated or corrupt)");
+    }
+    return DecodeRunLengthBmp(b, bmp.palette_entries);
+  }
   std::uint64_t row_bits = static_cast<std::uint64_t>(bmp.width) * bmp.bits;
   std::uint64_t stride = (row_bits + 31) / 32 * 4;
   std::uint64_t needed = (height - 1) * stride + (row_bits + 7) / 8;  // last row's padding may lack

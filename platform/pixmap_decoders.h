@@ -22,6 +22,10 @@ OpenedReader OpenTgaReader(std::unique_ptr<ByteSource> source);
 // decoder in error messages.
 OpenedReader DecodeWithStb(std::span<const unsigned char> bytes, const char* format);
 
+// Decodes a run-length BMP (RLE8 or RLE4, bottom-up) whose header has passed the BMP checks and
+// whose palette holds `palette_entries` colours.
+OpenedReader DecodeRunLengthBmp(std::span<const unsigned char> file, std::uint32_t palette_entries);
+
 // A decoder's failure: the message is `format`, a colon and `what` ("BMP: palette missing").
 inline Error PixmapError(ErrorKind kind, std::string_view format, std::string_view what) {
   std::string message(format);

@@ -54,6 +54,28 @@ template <class T>
   return ::testing::AssertionSuccess();
 }
 
+// A run-length BMP whose rows mix runs, absolute runs and line ends; 8 or 4 bits a pixel.
+fixtures::BmpFixture RunLengthBmp(int width, int height, int bits = 8) {
+  fixtures::BmpFixture bmp;
+  bmp.width = width;
+  bmp.height = height;
+  bmp.bits = bits;
+  bmp.compression = bits == 8 ? 1 : 2;
+  for (int i = 0; i < 16; ++i) bmp.palette.push_back({static_cast<std::uint8_t>(i * 16), 7, 9});
+  for (int y = 0; y < height; ++y) {
+    int run = width / 2;
+    int given = width - run;  // at least 3 for an absolute run
+    bmp.run_length.insert(bmp.run_length.end(), {static_cast<std::uint8_t>(run), 0x12, 0,
+                                                 static_cast<std::uint8_t>(given)});
+    int given_bytes = bits == 8 ? given : (given + 1) / 2;
+    for (int i = 0; i < given_bytes; ++i) bmp.run_length.push_back(static_cast<std::uint8_t>(y + i));
+    if (given_bytes % 2) bmp.run_length.push_back(0);
+    bmp.run_length.insert(bmp.run_length.end(), {0, 0});
+  }
+  bmp.run_length.insert(bmp.run_length.end(), {0, 1});
+  return bmp;
+}
+
 // One good small file of every format, for cutting and damaging.
 std::vector<std::pair<std::string, std::string>> GoodFiles() {
   std::vector<fixtures::Argb> pixels;
@@ -75,6 +97,8 @@ std::vector<std::pair<std::string, std::string>> GoodFiles() {
           {"jpeg", fixtures::EncodeJpeg(40, 30, 3, samples, 90, false)},
           {"progressive jpeg", fixtures::EncodeJpeg(40, 30, 3, samples, 90, true)},
           {"bmp", fixtures::EncodeBmp(bmp)},
+          {"rle8 bmp", fixtures::EncodeBmp(RunLengthBmp(40, 30))},
+          {"rle4 bmp", fixtures::EncodeBmp(RunLengthBmp(40, 30, 4))},
           {"tga", fixtures::EncodeTga(tga)},
           {"rle tga", fixtures::EncodeTga(tga_rle)}};
 }
@@ -179,6 +203,14 @@ TEST(PixmapFailure, HugeHeaderClaimsFailBeforeAllocating) {
     image.height = h;
     return fixtures::EncodeBmp(image);
   };
+  // Nothing but the end-of-bitmap mark, which leaves every pixel as it was.
+  auto rle_claiming = [&](int w, int h) {
+    fixtures::BmpFixture image = RunLengthBmp(1, 1);
+    image.width = w;
+    image.height = h;
+    image.run_length = {0, 1};
+    return fixtures::EncodeBmp(image);
+  };
   fixtures::TgaFixture tga;
   tga.pixels = {{1, 2, 3}};
   auto tga_claiming = [&](int w, int h) {
@@ -205,10 +237,54 @@ TEST(PixmapFailure, HugeHeaderClaimsFailBeforeAllocating) {
       {"BMP with billions of pixels", bmp_claiming(100000, 100000), ErrorKind::TooLarge},
       {"BMP with the lowest height", bmp_claiming(1, INT32_MIN), ErrorKind::TooLarge},
       {"BMP of 10000 x 10000 in a few bytes", bmp_claiming(10000, 10000), ErrorKind::Truncated},
+      {"RLE8 BMP of 16000 x 16000 in a few bytes", rle_claiming(16000, 16000), ErrorKind::Truncated},
+      {"RLE8 BMP wider than any limit", rle_claiming(0x7FFFFFFF, 1), ErrorKind::TooLarge},
       {"TGA of 65535 x 65535", tga_claiming(65535, 65535), ErrorKind::TooLarge},
       {"TGA of 10000 x 10000 in a few bytes", tga_claiming(10000, 10000), ErrorKind::Truncated},
   };
   for (const Case& c : cases) EXPECT_TRUE(FailsAs(Load(c.bytes), c.kind)) << c.name;
+}
+
+TEST(PixmapFailure, BrokenRunLengthBmpsFail) {
+  const fixtures::BmpFixture good = RunLengthBmp(6, 4);
+  auto changed = [&](auto change) {
+    fixtures::BmpFixture image = good;
+    change(image);
+    return fixtures::EncodeBmp(image);
+  };
+  using Bytes = std::vector<std::uint8_t>;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    ErrorKind kind;
+  };
+  const Case cases[] = {
+      {"without its end-of-bitmap mark",
+       changed([](auto& b) { b.run_length.resize(b.run_length.size() - 2); }), ErrorKind::Truncated},
+      {"cut inside an absolute run", changed([](auto& b) { b.run_length.resize(6); }),
+       ErrorKind::Truncated},
+      {"a run without its colour", changed([](auto& b) { b.run_length = Bytes{3}; }),
+       ErrorKind::Truncated},
+      {"a delta without its offsets", changed([](auto& b) { b.run_length = Bytes{0, 2, 1}; }),
+       ErrorKind::Truncated},
+      {"stored top row first", changed([](auto& b) { b.height = -b.height; }), ErrorKind::Corrupt},
+      {"RLE8 at 4 bits a pixel", changed([](auto& b) { b.bits = 4; }), ErrorKind::Unsupported},
+      {"RLE4 at 8 bits a pixel", changed([](auto& b) { b.compression = 2; }), ErrorKind::Unsupported},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(FailsAs(Load(c.bytes), c.kind)) << c.name;
+}
+
+TEST(PixmapFailure, RunLengthDataBeyondTheImageStaysWithinIt) {
+  fixtures::BmpFixture image = RunLengthBmp(6, 4);
+  image.run_length = {255, 1,          // a run far longer than a row
+                      0, 2, 255, 255,  // a delta past the right and top edges
+                      9, 2,            // a run there
+                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // more line ends than rows
+                      3, 3, 0, 1};
+  Result<std::shared_ptr<TPixmap>> result = Load(fixtures::EncodeBmp(image));
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ((*result)->width, 6);
+  EXPECT_EQ((*result)->height, 4);
 }
 
 // Runs LoadPixmap in a child process, so a hang shows as a failure instead of a stuck test.

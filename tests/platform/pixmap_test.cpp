@@ -377,6 +377,83 @@ TEST(BmpDecoding, EveryKindGivesExactPixels) {
   }
 }
 
+// Run-length BMPs, with every escape: end of line (0, 0), end of bitmap (0, 1), delta (0, 2, dx,
+// dy) and absolute runs with and without their padding byte. Pixels that a line end, a delta or
+// the end of the bitmap pass over take palette colour 0.
+
+struct RunLengthCase {
+  const char* name;
+  fixtures::BmpFixture image;
+  std::vector<Argb> expected;  // top row first
+};
+
+std::vector<RunLengthCase> RunLengthCases() {
+  const std::vector<std::array<std::uint8_t, 3>> palette = {
+      {0, 0, 0}, {10, 20, 30}, {40, 50, 60}, {70, 80, 90},
+      {100, 110, 120}, {130, 140, 150}, {160, 170, 180}, {190, 200, 210}};
+  auto colour = [&](int i) {
+    const auto& c = palette[static_cast<std::size_t>(i)];
+    return Rgb(c[0], c[1], c[2]);
+  };
+  std::vector<RunLengthCase> cases;
+
+  // 6 x 4, rows from the bottom up.
+  fixtures::BmpFixture rle8;
+  rle8.width = 6;
+  rle8.height = 4;
+  rle8.bits = 8;
+  rle8.compression = 1;
+  rle8.palette = palette;
+  rle8.run_length = {
+      3, 1,              // bottom row: three of colour 1,
+      0, 3, 2, 3, 2, 0,  // three given one by one (absolute, 3 to 255), padded to an even count,
+      0, 0,              // end of line
+      0, 2, 2, 1,        // delta: 2 right, 1 up: the second row from the bottom passed over
+      4, 3,              // four of colour 3 from column 2 of the second row from the top
+      0, 0,              // end of line
+      0, 4, 1, 2, 3, 1,  // top row: four given one by one, an even count without padding
+      0, 1};             // end of bitmap: the top row's last two pixels passed over
+  std::vector<Argb> rle8_expected = {
+      colour(1), colour(2), colour(3), colour(1), colour(0), colour(0),
+      colour(0), colour(0), colour(3), colour(3), colour(3), colour(3),
+      colour(0), colour(0), colour(0), colour(0), colour(0), colour(0),
+      colour(1), colour(1), colour(1), colour(2), colour(3), colour(2)};
+  cases.push_back({"rle8_every_escape", rle8, rle8_expected});
+
+  // The palette shorter than 256 colours with colours used 0, as plain files have it.
+  fixtures::BmpFixture rle8_short = rle8;
+  rle8_short.colours_used = 0;
+  cases.push_back({"rle8_short_palette_colours_used_0", rle8_short, rle8_expected});
+
+  // 8 x 2: two colours a byte; a run alternates between the two.
+  fixtures::BmpFixture rle4;
+  rle4.width = 8;
+  rle4.height = 2;
+  rle4.bits = 4;
+  rle4.compression = 2;
+  rle4.palette = palette;
+  rle4.run_length = {
+      3, 0x12,                    // bottom row: three alternating 1, 2, 1,
+      0, 5, 0x34, 0x56, 0x70, 0,  // five given (3 to 7): three bytes of data, padded to four
+      0, 0,                       // end of line
+      0, 3, 0x56, 0x70,           // top row: three given (5, 6, 7) in two bytes, no padding
+      0, 2, 2, 0,                 // delta: 2 right on the same row
+      2, 0x11,                    // two of colour 1
+      0, 1};                      // end of bitmap: the last pixel passed over
+  cases.push_back({"rle4_every_escape", rle4,
+                   {colour(5), colour(6), colour(7), colour(0), colour(0), colour(1), colour(1), colour(0),
+                    colour(1), colour(2), colour(1), colour(3), colour(4), colour(5), colour(6), colour(7)}});
+  return cases;
+}
+
+TEST(BmpDecoding, RunLengthFilesGiveExactPixels) {
+  for (const RunLengthCase& c : RunLengthCases()) {
+    EXPECT_EQ(LoadGuardedPixels(fixtures::EncodeBmp(c.image), c.image.width, c.image.height),
+              c.expected)
+        << c.name;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // TGA: true colour, grey, colour-mapped, plain and run-length encoded.
 
