@@ -1,6 +1,7 @@
-// JPEG through libjpeg: baseline and progressive, grey and colour, at the library's defaults
-// (accurate integer DCT, smooth chroma upsampling). Rows are decoded as asked for. Warnings that
-// mean damaged or missing image data fail the load, so a truncated file never passes as whole.
+// JPEG through libjpeg: baseline and progressive, grey, colour, CMYK and YCCK, at the library's
+// defaults (accurate integer DCT, smooth chroma upsampling). Rows are decoded as asked for.
+// Warnings that mean damaged or missing image data fail the load, so a truncated file never
+// passes as whole.
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
@@ -133,13 +134,40 @@ bool ReadHeader(JpegState* s) {
   return true;
 }
 
+// Four-colour files, which libjpeg gives as CMYK (turning YCCK into CMYK on the way).
+bool IsCmyk(const jpeg_decompress_struct& cinfo) {
+  return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+}
+
 bool Start(JpegState* s) {
   if (setjmp(s->errors.jump)) return false;
   // Bytes B, G, R, A in memory are one ARGB word on a little-endian machine. Alpha is 255.
-  s->cinfo.out_color_space =
-      std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+  // CMYK comes as four bytes a pixel too, turned into ARGB in place.
+  s->cinfo.out_color_space = IsCmyk(s->cinfo)                          ? JCS_CMYK
+                             : std::endian::native == std::endian::little ? JCS_EXT_BGRA
+                                                                          : JCS_EXT_ARGB;
   jpeg_start_decompress(&s->cinfo);
   return true;
+}
+
+// a * b / 255, rounded, for bytes a and b.
+inline unsigned MulDiv255(unsigned a, unsigned b) {
+  unsigned t = a * b + 128;
+  return ((t >> 8) + t) >> 8;
+}
+
+// CMYK pixels as stored, four bytes each, into opaque ARGB in place. Adobe's writers store every
+// value inverted (255 - ink), and the files are read that way whatever their markers say. With
+// ink c and black k, a channel is (255 - k) - c * (255 - k) / 255; in the stored values S that is
+// S_k - (255 - S_c) * S_k / 255.
+void CmykToArgb(std::uint32_t* pixels, std::size_t count) {
+  auto* bytes = reinterpret_cast<const unsigned char*>(pixels);
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char* p = bytes + 4 * i;
+    unsigned k = p[3];
+    auto channel = [k](unsigned stored) { return k - MulDiv255(255 - stored, k); };
+    pixels[i] = 0xFF000000u | channel(p[0]) << 16 | channel(p[1]) << 8 | channel(p[2]);
+  }
 }
 
 bool ReadLines(JpegState* s, JSAMPARRAY lines, int count) {
@@ -177,6 +205,9 @@ class JpegReader : public PixmapReader {
     }
     if (!ReadLines(state_.get(), lines_.data(), rows) || (last && !Finish(state_.get()))) {
       return Failure(*state_);
+    }
+    if (IsCmyk(state_->cinfo)) {
+      CmykToArgb(out, static_cast<std::size_t>(rows) * static_cast<std::size_t>(Width()));
     }
     return {};
   }

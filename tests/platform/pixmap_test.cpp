@@ -247,6 +247,43 @@ TEST(JpegDecoding, MatchesLibjpegDefaults) {
   }
 }
 
+// CMYK and YCCK files as Adobe writes them, values stored inverted: the reference takes libjpeg's
+// CMYK, un-inverts it and mixes each channel as (255 - k) - c * (255 - k) / 255, rounded.
+std::vector<Argb> ReferenceCmykDecode(const std::string& jpeg) {
+  std::vector<std::uint8_t> stored = fixtures::DecodeJpegToCmyk(jpeg);
+  std::vector<Argb> pixels;
+  for (std::size_t i = 0; i < stored.size(); i += 4) {
+    int k = 255 - stored[i + 3];
+    Argb argb = 0xFF000000u;
+    for (int channel = 0; channel < 3; ++channel) {
+      int ink = 255 - stored[i + static_cast<std::size_t>(channel)];
+      int value = (255 - k) - (ink * (255 - k) + 127) / 255;
+      argb |= static_cast<Argb>(value) << (16 - 8 * channel);
+    }
+    pixels.push_back(argb);
+  }
+  return pixels;
+}
+
+TEST(JpegDecoding, CmykAndYcckMatchTheirInvertedInks) {
+  const int w = 19, h = 13;
+  std::vector<std::uint8_t> samples;
+  for (int i = 0; i < w * h * 4; ++i) samples.push_back(static_cast<std::uint8_t>(i * 53 % 256));
+  for (bool ycck : {false, true}) {
+    std::string jpeg = fixtures::EncodeCmykJpeg(w, h, samples, ycck);
+    std::vector<Argb> pixels = LoadPixels(jpeg, w, h);
+    EXPECT_EQ(pixels, ReferenceCmykDecode(jpeg)) << (ycck ? "YCCK" : "CMYK");
+  }
+  // Stored 255 everywhere is no ink at all: white. Stored 0 for black alone is black.
+  std::vector<std::uint8_t> paper(16 * 16 * 4, 255);
+  EXPECT_EQ(LoadPixels(fixtures::EncodeCmykJpeg(16, 16, paper, false), 16, 16),
+            std::vector<Argb>(256, 0xFFFFFFFFu));
+  std::vector<std::uint8_t> black = paper;
+  for (std::size_t i = 3; i < black.size(); i += 4) black[i] = 0;
+  EXPECT_EQ(LoadPixels(fixtures::EncodeCmykJpeg(16, 16, black, true), 16, 16),
+            std::vector<Argb>(256, 0xFF000000u));
+}
+
 TEST(JpegDecoding, FlatMidGreyStaysExact) {
   std::vector<std::uint8_t> samples(16 * 16 * 3, 128);
   std::vector<Argb> pixels = LoadPixels(fixtures::EncodeJpeg(16, 16, 3, samples, 100, false), 16, 16);

@@ -37,6 +37,12 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
                        int quality, bool progressive);
 // The same file decoded by libjpeg straight to RGB at its defaults, as ARGB with alpha 255.
 std::vector<Argb> ReferenceJpegDecode(const std::string& jpeg, int* width, int* height);
+// A four-colour JPEG as Adobe's writers make them: `samples` are C, M, Y, K a pixel as stored
+// (inverted, 255 for no ink), kept as CMYK or turned into YCCK by libjpeg, with an Adobe marker.
+std::string EncodeCmykJpeg(int width, int height, const std::vector<std::uint8_t>& samples,
+                           bool ycck);
+// libjpeg's CMYK for a four-colour file, four bytes a pixel as stored.
+std::vector<std::uint8_t> DecodeJpegToCmyk(const std::string& jpeg);
 
 // A BMP built byte by byte. `rows` are the stored rows top to bottom as the file orders them
 // (bottom-up files list the bottom row first), each without padding; a run-length file has its
