@@ -86,8 +86,12 @@ Result<void> Parse(std::span<const unsigned char> b, BmpLayout& bmp) {
   return {};
 }
 
+// Colours a palette image may index: its palette is filled up to this many with black, since
+// stb_image leaves entries past the palette undefined.
+std::uint32_t IndexableColours(const BmpLayout& bmp) { return bmp.bits <= 8 ? 1u << bmp.bits : 0; }
+
 // Builds a copy laid out as stb_image reads it: file header, info header (40 bytes for OS/2
-// files), masks, palette of 4-byte entries, then the pixel rows.
+// files), masks, palette of 4-byte entries filled up with black, then the pixel rows.
 std::vector<unsigned char> Relayout(std::span<const unsigned char> b, const BmpLayout& bmp,
                                     std::size_t palette_at, std::size_t pixels_at) {
   bool os2 = bmp.header_size == 12;
@@ -103,7 +107,7 @@ std::vector<unsigned char> Relayout(std::span<const unsigned char> b, const BmpL
     put32(8, static_cast<std::uint32_t>(bmp.height));
     info[12] = 1;
     info[14] = static_cast<unsigned char>(bmp.bits);
-    put32(32, bmp.palette_entries);
+    put32(32, IndexableColours(bmp));
     out.insert(out.end(), info, info + 40);
   } else {
     out.insert(out.end(), b.begin() + kFileHeader,
@@ -116,6 +120,7 @@ std::vector<unsigned char> Relayout(std::span<const unsigned char> b, const BmpL
                b.begin() + static_cast<std::ptrdiff_t>(at + 3));
     out.push_back(0);
   }
+  out.resize(out.size() + (IndexableColours(bmp) - bmp.palette_entries) * 4, 0);
   std::uint32_t offset = static_cast<std::uint32_t>(out.size());
   for (int i = 0; i < 4; ++i) out[10 + i] = static_cast<unsigned char>(offset >> (8 * i));
   out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(pixels_at), b.end());
@@ -159,7 +164,9 @@ OpenedReader OpenBmpReader(std::unique_ptr<ByteSource> source) {
   if (pixels_at > b.size() || b.size() - pixels_at < needed) {
     return BmpError(ErrorKind::Truncated, "file ends before the pixel data does (truncated)");
   }
-  if (pixels_at == pixels_from && entry == 4) return DecodeWithStb(b, "BMP");
+  if (pixels_at == pixels_from && entry == 4 && bmp.palette_entries == IndexableColours(bmp)) {
+    return DecodeWithStb(b, "BMP");
+  }
   std::vector<unsigned char> laid_out = Relayout(b, bmp, palette_at, pixels_at);
   return DecodeWithStb(laid_out, "BMP");
 }

@@ -397,6 +397,10 @@ std::vector<BmpCase> BmpCases() {
   std::vector<Argb> p1_expected;
   for (int bit : {1, 0, 1, 0, 0, 1, 0, 1, 1, 1}) p1_expected.push_back(bit ? 0xFFFFFFFFu : 0xFF000000u);
   cases.push_back({"palette1", p1, p1_expected});
+  // Indices past the palette are black, never whatever memory held.
+  fixtures::BmpFixture p4_past = p4;
+  p4_past.rows = {{0x3F, 0x10}};
+  cases.push_back({"palette4_index_past_palette", p4_past, {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu}});
   fixtures::BmpFixture p4_short = p4;
   p4_short.colours_used = 0;
   p4_short.gap = 4;  // room for one more colour, which the palette then holds: 0x55 bytes
