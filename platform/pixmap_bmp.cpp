@@ -107,7 +107,7 @@ std::vector<unsigned char> Relayout(std::span<const unsigned char> b, const BmpL
     put32(8, static_cast<std::uint32_t>(bmp.height));
     info[12] = 1;
     info[14] = static_cast<unsigned char>(bmp.bits);
-    put32(32, IndexableColours(bmp));
+    put32(32, std::max(bmp.palette_entries, IndexableColours(bmp)));
     out.insert(out.end(), info, info + 40);
   } else {
     out.insert(out.end(), b.begin() + kFileHeader,
@@ -120,7 +120,9 @@ std::vector<unsigned char> Relayout(std::span<const unsigned char> b, const BmpL
                b.begin() + static_cast<std::ptrdiff_t>(at + 3));
     out.push_back(0);
   }
-  out.resize(out.size() + (IndexableColours(bmp) - bmp.palette_entries) * 4, 0);
+  if (bmp.palette_entries < IndexableColours(bmp)) {
+    out.resize(out.size() + (IndexableColours(bmp) - bmp.palette_entries) * 4, 0);
+  }
   std::uint32_t offset = static_cast<std::uint32_t>(out.size());
   for (int i = 0; i < 4; ++i) out[10 + i] = static_cast<unsigned char>(offset >> (8 * i));
   out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(pixels_at), b.end());
@@ -164,7 +166,7 @@ OpenedReader OpenBmpReader(std::unique_ptr<ByteSource> source) {
   if (pixels_at > b.size() || b.size() - pixels_at < needed) {
     return BmpError(ErrorKind::Truncated, "file ends before the pixel data does (truncated)");
   }
-  if (pixels_at == pixels_from && entry == 4 && bmp.palette_entries == IndexableColours(bmp)) {
+  if (pixels_at == pixels_from && entry == 4 && bmp.palette_entries >= IndexableColours(bmp)) {
     return DecodeWithStb(b, "BMP");
   }
   std::vector<unsigned char> laid_out = Relayout(b, bmp, palette_at, pixels_at);

@@ -397,6 +397,10 @@ std::vector<BmpCase> BmpCases() {
   std::vector<Argb> p1_expected;
   for (int bit : {1, 0, 1, 0, 0, 1, 0, 1, 1, 1}) p1_expected.push_back(bit ? 0xFFFFFFFFu : 0xFF000000u);
   cases.push_back({"palette1", p1, p1_expected});
+  // More colours than the depth can index: the ones past 2^bits are never used.
+  fixtures::BmpFixture p1_more = p1;
+  p1_more.palette = {{0, 0, 0}, {255, 255, 255}, {1, 2, 3}, {4, 5, 6}};
+  cases.push_back({"palette1_more_colours_than_indexable", p1_more, p1_expected});
   // Indices past the palette are black, never whatever memory held.
   fixtures::BmpFixture p4_past = p4;
   p4_past.rows = {{0x3F, 0x10}};
