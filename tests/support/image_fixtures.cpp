@@ -128,8 +128,12 @@ std::string EncodePngArgb(int width, int height, const std::vector<Argb>& pixels
   return EncodePng(image);
 }
 
-std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
-                       int quality, bool progressive) {
+namespace {
+
+// Samples of `components` bytes a pixel in `given` colours, stored as `stored` colours.
+std::string CompressJpeg(int width, int height, int components, J_COLOR_SPACE given,
+                         J_COLOR_SPACE stored, const std::vector<std::uint8_t>& samples,
+                         int quality, bool progressive) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -140,8 +144,9 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
   cinfo.input_components = components;
-  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.in_color_space = given;
   jpeg_set_defaults(&cinfo);
+  jpeg_set_colorspace(&cinfo, stored);  // CMYK and YCCK get an Adobe marker with it
   jpeg_set_quality(&cinfo, quality, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
@@ -157,37 +162,9 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
   return out;
 }
 
-std::string EncodeCmykJpeg(int width, int height, const std::vector<std::uint8_t>& samples,
-                           bool ycck) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_colorspace(&cinfo, ycck ? JCS_YCCK : JCS_CMYK);
-  cinfo.write_Adobe_marker = TRUE;
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::size_t stride = static_cast<std::size_t>(width) * 4;
-  while (cinfo.next_scanline < cinfo.image_height) {
-    auto row = const_cast<JSAMPROW>(samples.data() + cinfo.next_scanline * stride);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  std::free(buffer);
-  return out;
-}
-
-std::vector<std::uint8_t> DecodeJpegToCmyk(const std::string& jpeg) {
+// libjpeg's output in `colours` at its defaults, every sample row by row.
+std::vector<std::uint8_t> DecompressJpeg(const std::string& jpeg, J_COLOR_SPACE colours,
+                                         int* width, int* height) {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -195,42 +172,47 @@ std::vector<std::uint8_t> DecodeJpegToCmyk(const std::string& jpeg) {
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()),
                static_cast<unsigned long>(jpeg.size()));
   jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_CMYK;
+  cinfo.out_color_space = colours;
   jpeg_start_decompress(&cinfo);
-  std::vector<std::uint8_t> samples(static_cast<std::size_t>(cinfo.output_width) *
-                                    cinfo.output_height * 4);
+  *width = static_cast<int>(cinfo.output_width);
+  *height = static_cast<int>(cinfo.output_height);
+  std::size_t stride = static_cast<std::size_t>(cinfo.output_width) *
+                       static_cast<std::size_t>(cinfo.output_components);
+  std::vector<std::uint8_t> samples(stride * cinfo.output_height);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW p = samples.data() + static_cast<std::size_t>(cinfo.output_scanline) * cinfo.output_width * 4;
-    jpeg_read_scanlines(&cinfo, &p, 1);
+    JSAMPROW row = samples.data() + cinfo.output_scanline * stride;
+    jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return samples;
 }
 
+}  // namespace
+
+std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
+                       int quality, bool progressive) {
+  J_COLOR_SPACE colours = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  J_COLOR_SPACE stored = components == 1 ? JCS_GRAYSCALE : JCS_YCbCr;
+  return CompressJpeg(width, height, components, colours, stored, samples, quality, progressive);
+}
+
+std::string EncodeCmykJpeg(int width, int height, const std::vector<std::uint8_t>& samples,
+                           bool ycck) {
+  return CompressJpeg(width, height, 4, JCS_CMYK, ycck ? JCS_YCCK : JCS_CMYK, samples, 90, false);
+}
+
+std::vector<std::uint8_t> DecodeJpegToCmyk(const std::string& jpeg) {
+  int width = 0, height = 0;
+  return DecompressJpeg(jpeg, JCS_CMYK, &width, &height);
+}
+
 std::vector<Argb> ReferenceJpegDecode(const std::string& jpeg, int* width, int* height) {
-  jpeg_decompress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()),
-               static_cast<unsigned long>(jpeg.size()));
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  *width = static_cast<int>(cinfo.output_width);
-  *height = static_cast<int>(cinfo.output_height);
+  std::vector<std::uint8_t> rgb = DecompressJpeg(jpeg, JCS_RGB, width, height);
   std::vector<Argb> pixels;
-  std::vector<std::uint8_t> row(cinfo.output_width * 3);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW p = row.data();
-    jpeg_read_scanlines(&cinfo, &p, 1);
-    for (std::size_t x = 0; x < cinfo.output_width; ++x) {
-      pixels.push_back(0xFF000000u | Argb{row[3 * x]} << 16 | Argb{row[3 * x + 1]} << 8 | row[3 * x + 2]);
-    }
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    pixels.push_back(0xFF000000u | Argb{rgb[i]} << 16 | Argb{rgb[i + 1]} << 8 | rgb[i + 2]);
   }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
   return pixels;
 }
 
