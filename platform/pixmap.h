@@ -1,5 +1,6 @@
 // Image files decoded to 32-bit ARGB pixels (alpha in the top byte, 255 where the image has none):
-// PNG through libpng, JPEG through libjpeg, BMP and TGA through stb_image.
+// PNG through libpng, JPEG (CMYK and YCCK too) through libjpeg, BMP and TGA through stb_image,
+// run-length BMP through SDL2.
 #pragma once
 
 #include <cstddef>
