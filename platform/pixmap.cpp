@@ -30,7 +30,8 @@ Result<T> GuardingMemory(Step step) {
 Result<void> PixmapReader::ReadRows(std::uint32_t* out, int rows) {
   if (failure_) return *failure_;
   if (rows < 0 || rows > height_ - next_row_) {
-    return Error{ErrorKind::Unsupported, "pixmap: rows asked for beyond the last row"};
+    failure_ = Error{ErrorKind::Unsupported, "pixmap: rows asked for beyond the last row"};
+    return *failure_;
   }
   if (rows == 0) return {};
   bool last = next_row_ + rows == height_;
@@ -53,7 +54,9 @@ Result<void> WholeImageReader::DecodeRows(std::uint32_t* out, int first, int row
 }
 
 Result<void> CheckImageSize(const char* format, std::int64_t width, std::int64_t height) {
-  if (width <= 0 || height <= 0) return PixmapError(ErrorKind::Corrupt, format, "image has no pixels");
+  if (width <= 0 || height <= 0) {
+    return PixmapError(ErrorKind::Corrupt, format, "image has no pixels");
+  }
   if (width > kPixmapMaxSide || height > kPixmapMaxSide || width * height > kPixmapMaxPixels) {
     return PixmapError(ErrorKind::TooLarge, format,
                        "image of " + std::to_string(width) + " x " + std::to_string(height) +

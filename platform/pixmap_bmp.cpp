@@ -72,10 +72,8 @@ Result<void> Parse(std::span<const unsigned char> b, BmpLayout& bmp) {
     return BmpError(ErrorKind::Corrupt, "run-length image stored top row first");
   }
   // The height is widened before its sign is dropped, so the lowest one is merely too large.
-  if (Result<void> size = CheckImageSize("BMP", bmp.width, bmp.height < 0 ? -bmp.height : bmp.height);
-      !size) {
-    return size;
-  }
+  std::int64_t rows = bmp.height < 0 ? -bmp.height : bmp.height;
+  if (Result<void> size = CheckImageSize("BMP", bmp.width, rows); !size) return size;
   if (bmp.bits <= 8) {
     std::uint32_t used = bmp.header_size >= 40 ? LoadLe32(b, 46) : 0;
     bmp.palette_entries = used == 0 ? (1u << bmp.bits) : used;
@@ -144,11 +142,15 @@ OpenedReader OpenBmpReader(std::unique_ptr<ByteSource> source) {
   std::size_t palette_at = kFileHeader + bmp.header_size + bmp.masks_after_header;
   std::size_t entry = bmp.header_size == 12 ? 3 : 4;
   std::size_t pixels_at = LoadLe32(b, 10);
-  if (pixels_at < palette_at) return BmpError(ErrorKind::Corrupt, "pixel data overlaps the header");
+  if (pixels_at < palette_at) {
+    return BmpError(ErrorKind::Corrupt, "pixel data overlaps the header");
+  }
   // Writers that store fewer colours than the depth allows say so by where the pixels start.
   bmp.palette_entries = static_cast<std::uint32_t>(
       std::min<std::size_t>(bmp.palette_entries, (pixels_at - palette_at) / entry));
-  if (bmp.bits <= 8 && bmp.palette_entries == 0) return BmpError(ErrorKind::Corrupt, "palette missing");
+  if (bmp.bits <= 8 && bmp.palette_entries == 0) {
+    return BmpError(ErrorKind::Corrupt, "palette missing");
+  }
   std::size_t pixels_from = palette_at + bmp.palette_entries * entry;  // where stb_image looks
 
   std::uint64_t height = static_cast<std::uint64_t>(bmp.height < 0 ? -bmp.height : bmp.height);

@@ -30,7 +30,8 @@ Error SdlFailure() {
 
 }  // namespace
 
-OpenedReader DecodeRunLengthBmp(std::span<const unsigned char> file, std::uint32_t palette_entries) {
+OpenedReader DecodeRunLengthBmp(std::span<const unsigned char> file,
+                                std::uint32_t palette_entries) {
   // SDL reads as many colours as the header says, or 2^bits for none: the count the palette
   // really holds is written into a copy.
   std::vector<unsigned char> copy(file.begin(), file.end());

@@ -194,7 +194,8 @@ OpenedReader OpenPngReader(std::unique_ptr<ByteSource> source) {
   }
   bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   auto reader = std::make_unique<PngReader>(static_cast<int>(width), static_cast<int>(height),
-                                            interlaced, std::move(source), std::move(io), png, info);
+                                            interlaced, std::move(source), std::move(io), png,
+                                            info);
   owner.owned = false;
   return std::unique_ptr<PixmapReader>(std::move(reader));
 }

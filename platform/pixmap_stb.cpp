@@ -26,7 +26,8 @@ OpenedReader DecodeWithStb(std::span<const unsigned char> bytes, const char* for
   if (!rgba) {
     const char* reason = stbi_failure_reason();
     std::string_view why = reason ? reason : "not decodable";
-    return PixmapError(why == "outofmem" ? ErrorKind::OutOfMemory : ErrorKind::Corrupt, format, why);
+    ErrorKind kind = why == "outofmem" ? ErrorKind::OutOfMemory : ErrorKind::Corrupt;
+    return PixmapError(kind, format, why);
   }
   if (Result<void> size = CheckImageSize(format, width, height); !size) {
     stbi_image_free(rgba);

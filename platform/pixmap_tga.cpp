@@ -51,12 +51,15 @@ OpenedReader OpenTgaReader(std::unique_ptr<ByteSource> source) {
   bool mapped = image_type == 1 || image_type == 9;
   bool known = image_type == 1 || image_type == 2 || image_type == 3 || image_type == 9 ||
                image_type == 10 || image_type == 11;
-  if (map_type > 1 || !known) return TgaError(ErrorKind::Unsupported, "not an image of a known kind");
+  if (map_type > 1 || !known) {
+    return TgaError(ErrorKind::Unsupported, "not an image of a known kind");
+  }
   if (mapped && (map_type != 1 || (bits != 8 && bits != 16))) {
     return TgaError(ErrorKind::Unsupported, "colour-mapped image without a usable colour map");
   }
   if (!mapped && bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32) {
-    return TgaError(ErrorKind::Unsupported, "unsupported " + std::to_string(bits) + " bits a pixel");
+    return TgaError(ErrorKind::Unsupported,
+                    "unsupported " + std::to_string(bits) + " bits a pixel");
   }
   if (Result<void> size = CheckImageSize("TGA", width, height); !size) return size.error();
 

@@ -48,8 +48,10 @@ std::string Outcome(const Result<T>& result) {
 // A failure of `kind` whose message has a reason after the decoder's name.
 template <class T>
 ::testing::AssertionResult FailsAs(const Result<T>& result, ErrorKind kind) {
-  if (result || result.error().kind != kind || result.error().message.find(": ") == std::string::npos) {
-    return ::testing::AssertionFailure() << "expected " << KindName(kind) << ", got " << Outcome(result);
+  if (result || result.error().kind != kind ||
+      result.error().message.find(": ") == std::string::npos) {
+    return ::testing::AssertionFailure()
+           << "expected " << KindName(kind) << ", got " << Outcome(result);
   }
   return ::testing::AssertionSuccess();
 }
@@ -68,7 +70,9 @@ fixtures::BmpFixture RunLengthBmp(int width, int height, int bits = 8) {
     bmp.run_length.insert(bmp.run_length.end(), {static_cast<std::uint8_t>(run), 0x12, 0,
                                                  static_cast<std::uint8_t>(given)});
     int given_bytes = bits == 8 ? given : (given + 1) / 2;
-    for (int i = 0; i < given_bytes; ++i) bmp.run_length.push_back(static_cast<std::uint8_t>(y + i));
+    for (int i = 0; i < given_bytes; ++i) {
+      bmp.run_length.push_back(static_cast<std::uint8_t>(y + i));
+    }
     if (given_bytes % 2) bmp.run_length.push_back(0);
     bmp.run_length.insert(bmp.run_length.end(), {0, 0});
   }
@@ -237,7 +241,8 @@ TEST(PixmapFailure, HugeHeaderClaimsFailBeforeAllocating) {
       {"BMP with billions of pixels", bmp_claiming(100000, 100000), ErrorKind::TooLarge},
       {"BMP with the lowest height", bmp_claiming(1, INT32_MIN), ErrorKind::TooLarge},
       {"BMP of 10000 x 10000 in a few bytes", bmp_claiming(10000, 10000), ErrorKind::Truncated},
-      {"RLE8 BMP of 16000 x 16000 in a few bytes", rle_claiming(16000, 16000), ErrorKind::Truncated},
+      {"RLE8 BMP of 16000 x 16000 in a few bytes", rle_claiming(16000, 16000),
+       ErrorKind::Truncated},
       {"RLE8 BMP wider than any limit", rle_claiming(0x7FFFFFFF, 1), ErrorKind::TooLarge},
       {"TGA of 65535 x 65535", tga_claiming(65535, 65535), ErrorKind::TooLarge},
       {"TGA of 10000 x 10000 in a few bytes", tga_claiming(10000, 10000), ErrorKind::Truncated},
@@ -260,7 +265,8 @@ TEST(PixmapFailure, BrokenRunLengthBmpsFail) {
   };
   const Case cases[] = {
       {"without its end-of-bitmap mark",
-       changed([](auto& b) { b.run_length.resize(b.run_length.size() - 2); }), ErrorKind::Truncated},
+       changed([](auto& b) { b.run_length.resize(b.run_length.size() - 2); }),
+       ErrorKind::Truncated},
       {"cut inside an absolute run", changed([](auto& b) { b.run_length.resize(6); }),
        ErrorKind::Truncated},
       {"a run without its colour", changed([](auto& b) { b.run_length = Bytes{3}; }),
@@ -269,7 +275,8 @@ TEST(PixmapFailure, BrokenRunLengthBmpsFail) {
        ErrorKind::Truncated},
       {"stored top row first", changed([](auto& b) { b.height = -b.height; }), ErrorKind::Corrupt},
       {"RLE8 at 4 bits a pixel", changed([](auto& b) { b.bits = 4; }), ErrorKind::Unsupported},
-      {"RLE4 at 8 bits a pixel", changed([](auto& b) { b.compression = 2; }), ErrorKind::Unsupported},
+      {"RLE4 at 8 bits a pixel", changed([](auto& b) { b.compression = 2; }),
+       ErrorKind::Unsupported},
   };
   for (const Case& c : cases) EXPECT_TRUE(FailsAs(Load(c.bytes), c.kind)) << c.name;
 }
@@ -325,7 +332,8 @@ TEST(PixmapFailure, PathsThatAreNoRegularFileFailFast) {
                         Case{(folder / "empty.png").string(), ErrorKind::Truncated}}) {
     EXPECT_TRUE(FailsAs(LoadPixmap(c.path), c.kind)) << "'" << c.path << "'";
   }
-  EXPECT_NE(LoadPixmap(folder.path().string()).error().message.find("directory"), std::string::npos);
+  EXPECT_NE(LoadPixmap(folder.path().string()).error().message.find("directory"),
+            std::string::npos);
   EXPECT_NE(LoadPixmap(fifo).error().message.find("FIFO"), std::string::npos);
 }
 

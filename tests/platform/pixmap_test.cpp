@@ -404,7 +404,8 @@ std::vector<BmpCase> BmpCases() {
   // Indices past the palette are black, never whatever memory held.
   fixtures::BmpFixture p4_past = p4;
   p4_past.rows = {{0x3F, 0x10}};
-  cases.push_back({"palette4_index_past_palette", p4_past, {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu}});
+  cases.push_back({"palette4_index_past_palette", p4_past,
+                   {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu}});
   fixtures::BmpFixture p4_short = p4;
   p4_short.colours_used = 0;
   p4_short.gap = 4;  // room for one more colour, which the palette then holds: 0x55 bytes
@@ -486,8 +487,10 @@ std::vector<RunLengthCase> RunLengthCases() {
       2, 0x11,                    // two of colour 1
       0, 1};                      // end of bitmap: the last pixel passed over
   cases.push_back({"rle4_every_escape", rle4,
-                   {colour(5), colour(6), colour(7), colour(0), colour(0), colour(1), colour(1), colour(0),
-                    colour(1), colour(2), colour(1), colour(3), colour(4), colour(5), colour(6), colour(7)}});
+                   {colour(5), colour(6), colour(7), colour(0),
+                    colour(0), colour(1), colour(1), colour(0),
+                    colour(1), colour(2), colour(1), colour(3),
+                    colour(4), colour(5), colour(6), colour(7)}});
   return cases;
 }
 

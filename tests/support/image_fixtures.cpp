@@ -245,8 +245,9 @@ std::string EncodeBmp(const BmpFixture& image) {
     Put16(info, static_cast<std::uint32_t>(image.bits));
     Put32(info, image.compression);
     for (int i = 0; i < 3; ++i) Put32(info, 0);  // image size, resolution
-    Put32(info, static_cast<std::uint32_t>(image.colours_used >= 0 ? static_cast<std::size_t>(image.colours_used)
-                                                                   : image.palette.size()));
+    std::size_t colours = image.colours_used >= 0 ? static_cast<std::size_t>(image.colours_used)
+                                                  : image.palette.size();
+    Put32(info, static_cast<std::uint32_t>(colours));  // colours used
     Put32(info, 0);                                                // colours important
     if (image.header_size >= 108) {
       for (std::uint32_t mask : image.masks) Put32(info, mask);
