@@ -128,17 +128,17 @@ double Median(std::vector<double> values) {
 std::string g_png;
 
 void DecodeAlone() {
-  PixmapResult result = LoadPixmap(g_png);
-  if (!result.pixmap) _exit(2);
-  benchmark::DoNotOptimize(result.pixmap->ReadPixel(0, 0));
+  Result<std::shared_ptr<TPixmap>> pixmap = LoadPixmap(g_png);
+  if (!pixmap) _exit(2);
+  benchmark::DoNotOptimize((*pixmap)->ReadPixel(0, 0));
 }
 
 void DecodeRowsAlone() {
-  PixmapReaderResult opened = OpenPixmap(g_png);
-  if (!opened.reader) _exit(2);
+  Result<std::unique_ptr<PixmapReader>> opened = OpenPixmap(g_png);
+  if (!opened) _exit(2);
   std::vector<std::uint32_t> rows(static_cast<std::size_t>(kSide) * 16);
   for (int y = 0; y < kSide; y += 16) {
-    if (!opened.reader->ReadRows(rows.data(), 16)) _exit(2);
+    if (!(*opened)->ReadRows(rows.data(), 16)) _exit(2);
   }
   benchmark::DoNotOptimize(rows[0]);
 }

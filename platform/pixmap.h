@@ -1,12 +1,16 @@
 // Image files decoded to 32-bit ARGB pixels (alpha in the top byte, 255 where the image has none):
-// PNG through libpng, JPEG through libjpeg, BMP and TGA through stb_image.
+// PNG through libpng, JPEG (CMYK and YCCK too) through libjpeg, BMP and TGA through stb_image,
+// run-length BMP through SDL2.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <optional>
 #include <string>
+
+#include "platform/result.h"
 
 // Largest image accepted: a header that claims more fails before anything is allocated.
 constexpr int kPixmapMaxSide = 1 << 20;
@@ -43,43 +47,33 @@ class PixmapReader {
   int Width() const { return width_; }
   int Height() const { return height_; }
   int RowsRead() const { return next_row_; }
-  const std::string& Error() const { return error_; }
 
   // Decodes the next `rows` rows into `out` (rows * Width() values). Delivering the last row
-  // also checks the rest of the file, so true for it means the whole file decoded cleanly.
-  bool ReadRows(std::uint32_t* out, int rows);
+  // also checks the rest of the file, so success for it means the whole file decoded cleanly.
+  // Memory running short while decoding is an OutOfMemory failure, never an exception.
+  Result<void> ReadRows(std::uint32_t* out, int rows);
 
  protected:
   PixmapReader(int width, int height) : width_(width), height_(height) {}
   // Decodes rows [first, first + rows); `last` is set for the call that ends the image.
-  // On failure returns false with the reason in `error`.
-  virtual bool DecodeRows(std::uint32_t* out, int first, int rows, bool last,
-                          std::string& error) = 0;
+  virtual Result<void> DecodeRows(std::uint32_t* out, int first, int rows, bool last) = 0;
 
  private:
   int width_;
   int height_;
   int next_row_ = 0;
-  std::string error_;
+  std::optional<Error> failure_;
 };
 
-// A reader, or why there is none: the reason names the part that failed ("PNG: ...").
-struct PixmapReaderResult {
-  std::unique_ptr<PixmapReader> reader;
-  std::string error;
-};
-
-// A decoded image, or why there is none.
-struct PixmapResult {
-  std::shared_ptr<TPixmap> pixmap;
-  std::string error;
-};
+// Failures name the part that failed in their message ("PNG: IDAT: CRC error") and say what
+// kind of failure it is: NotFound, NotAFile, Unsupported, Corrupt, Truncated, TooLarge,
+// OutOfMemory or Io.
 
 // Opens the image at `path`: a regular file only (a directory, FIFO or device fails at once).
-PixmapReaderResult OpenPixmap(const std::string& path);
+Result<std::unique_ptr<PixmapReader>> OpenPixmap(const std::string& path);
 // The same over bytes in memory, which must outlive the reader.
-PixmapReaderResult OpenPixmapInMemory(std::span<const unsigned char> bytes);
+Result<std::unique_ptr<PixmapReader>> OpenPixmapInMemory(std::span<const unsigned char> bytes);
 
 // The whole image at `path`.
-PixmapResult LoadPixmap(const std::string& path);
-PixmapResult LoadPixmapFromMemory(std::span<const unsigned char> bytes);
+Result<std::shared_ptr<TPixmap>> LoadPixmap(const std::string& path);
+Result<std::shared_ptr<TPixmap>> LoadPixmapFromMemory(std::span<const unsigned char> bytes);

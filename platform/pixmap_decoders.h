@@ -6,21 +6,36 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/pixmap.h"
 #include "platform/pixmap_source.h"
 
-PixmapReaderResult OpenPngReader(std::unique_ptr<ByteSource> source);
-PixmapReaderResult OpenJpegReader(std::unique_ptr<ByteSource> source);
-PixmapReaderResult OpenBmpReader(std::unique_ptr<ByteSource> source);
-PixmapReaderResult OpenTgaReader(std::unique_ptr<ByteSource> source);
+using OpenedReader = Result<std::unique_ptr<PixmapReader>>;
+
+OpenedReader OpenPngReader(std::unique_ptr<ByteSource> source);
+OpenedReader OpenJpegReader(std::unique_ptr<ByteSource> source);
+OpenedReader OpenBmpReader(std::unique_ptr<ByteSource> source);
+OpenedReader OpenTgaReader(std::unique_ptr<ByteSource> source);
 
 // Decodes a whole BMP or TGA file that has passed its format's checks; `format` names the
 // decoder in error messages.
-PixmapReaderResult DecodeWithStb(std::span<const unsigned char> bytes, const char* format);
+OpenedReader DecodeWithStb(std::span<const unsigned char> bytes, const char* format);
 
-// Empty when an image of this size may be decoded, else the reason, prefixed by `format`.
-std::string CheckImageSize(const char* format, std::int64_t width, std::int64_t height);
+// Decodes a run-length BMP (RLE8 or RLE4, bottom-up) whose header has passed the BMP checks and
+// whose palette holds `palette_entries` colours.
+OpenedReader DecodeRunLengthBmp(std::span<const unsigned char> file, std::uint32_t palette_entries);
+
+// A decoder's failure: the message is `format`, a colon and `what` ("BMP: palette missing").
+inline Error PixmapError(ErrorKind kind, std::string_view format, std::string_view what) {
+  std::string message(format);
+  message += ": ";
+  message += what;
+  return Error{kind, std::move(message)};
+}
+
+// Whether an image of this size may be decoded: TooLarge (or Corrupt for no pixels) if not.
+Result<void> CheckImageSize(const char* format, std::int64_t width, std::int64_t height);
 
 // A reader over a whole image already decoded into ARGB pixels.
 class WholeImageReader : public PixmapReader {
@@ -29,7 +44,7 @@ class WholeImageReader : public PixmapReader {
       : PixmapReader(width, height), pixels_(std::move(pixels)) {}
 
  protected:
-  bool DecodeRows(std::uint32_t* out, int first, int rows, bool last, std::string& error) override;
+  Result<void> DecodeRows(std::uint32_t* out, int first, int rows, bool last) override;
 
  private:
   std::unique_ptr<std::uint32_t[]> pixels_;

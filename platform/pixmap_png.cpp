@@ -5,6 +5,8 @@
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include <png.h>
@@ -23,25 +25,35 @@ constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 struct PngIo {
   ByteSource* source = nullptr;
   char message[200] = {};
+  ErrorKind kind = ErrorKind::Corrupt;  // of the next error, unless it is about memory
 };
 
 [[noreturn]] void OnError(png_structp png, png_const_charp text) {
   auto* io = static_cast<PngIo*>(png_get_error_ptr(png));
   std::snprintf(io->message, sizeof io->message, "%s", text);
+  if (std::strstr(text, "memory") != nullptr) io->kind = ErrorKind::OutOfMemory;
   png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+// libpng says why it refuses a header only in a warning before the error that follows.
+void OnWarning(png_structp png, png_const_charp text) {
+  if (std::strstr(text, "exceeds user limit") != nullptr) {
+    static_cast<PngIo*>(png_get_error_ptr(png))->kind = ErrorKind::TooLarge;
+  }
+}
 
 void OnRead(png_structp png, png_bytep data, std::size_t size) {
   auto* io = static_cast<PngIo*>(png_get_io_ptr(png));
   if (io->source->Read(data, size) == size) return;
-  png_error(png, io->source->ReadError().empty() ? "file ends early (truncated)"
-                                                 : io->source->ReadError().c_str());
+  const std::optional<Error>& failure = io->source->ReadError();
+  io->kind = failure ? failure->kind : ErrorKind::Truncated;
+  png_error(png, failure ? failure->message.c_str() : "file ends early (truncated)");
 }
 
 // Each libpng step runs in a function of its own with the error jump armed, and keeps no
 // objects with destructors between the jump and its target.
+Error Failure(const PngIo& io) { return PixmapError(io.kind, "PNG", io.message); }
+
 bool ReadInfo(png_structp png, png_infop info) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
@@ -97,22 +109,25 @@ class PngReader : public PixmapReader {
   ~PngReader() override { png_destroy_read_struct(&png_, &info_, nullptr); }
 
  protected:
-  bool DecodeRows(std::uint32_t* out, int first, int rows, bool last, std::string& error) override {
+  Result<void> DecodeRows(std::uint32_t* out, int first, int rows, bool last) override {
     std::size_t stride = static_cast<std::size_t>(Width()) * 4;
     if (interlaced_) {
-      if (!whole_ && !ReadAllPasses(error)) return false;
+      if (!whole_) {
+        if (Result<void> passes = ReadAllPasses(); !passes) return passes;
+      }
       std::copy_n(whole_.get() + static_cast<std::size_t>(first) * Width(),
                   static_cast<std::size_t>(rows) * Width(), out);
       if (last) whole_.reset();
     } else if (!ReadRowsGuarded(png_, reinterpret_cast<unsigned char*>(out), stride, rows)) {
-      return Fail(error);
+      return Failure(*io_);
     }
-    if (last && !ReadEndGuarded(png_)) return Fail(error);
-    return true;
+    if (last && !ReadEndGuarded(png_)) return Failure(*io_);
+    return {};
   }
 
  private:
-  bool ReadAllPasses(std::string& error) {
+  // Interlaced rows come complete only after the last pass, so the whole image is held here.
+  Result<void> ReadAllPasses() {
     whole_ = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(Width()) *
                                                             static_cast<std::size_t>(Height()));
     std::vector<png_bytep> rows(static_cast<std::size_t>(Height()));
@@ -120,14 +135,9 @@ class PngReader : public PixmapReader {
       rows[static_cast<std::size_t>(y)] =
           reinterpret_cast<png_bytep>(whole_.get() + static_cast<std::size_t>(y) * Width());
     }
-    if (ReadImageGuarded(png_, rows.data())) return true;
+    if (ReadImageGuarded(png_, rows.data())) return {};
     whole_.reset();
-    return Fail(error);
-  }
-
-  bool Fail(std::string& error) {
-    error = std::string("PNG: ") + io_->message;
-    return false;
+    return Failure(*io_);
   }
 
   bool interlaced_;
@@ -147,36 +157,45 @@ std::uint64_t RawImageBytes(png_structp png, png_infop info) {
 
 }  // namespace
 
-PixmapReaderResult OpenPngReader(std::unique_ptr<ByteSource> source) {
+OpenedReader OpenPngReader(std::unique_ptr<ByteSource> source) {
   auto io = std::make_unique<PngIo>();
   io->source = source.get();
+  const Error out_of_memory = PixmapError(ErrorKind::OutOfMemory, "PNG", "out of memory");
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, io.get(), OnError, OnWarning);
-  if (!png) return {nullptr, "PNG: out of memory"};
+  if (!png) return out_of_memory;
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return {nullptr, "PNG: out of memory"};
+    return out_of_memory;
   }
   png_set_read_fn(png, io.get(), OnRead);
   png_set_user_limits(png, kPixmapMaxSide, kPixmapMaxSide);
 
-  auto fail = [&](std::string error) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return PixmapReaderResult{nullptr, std::move(error)};
-  };
-  if (!ReadInfo(png, info)) return fail(std::string("PNG: ") + io->message);
+  // Until the reader owns them, libpng's structures are freed here, also on an exception.
+  struct Owner {
+    png_structp* png;
+    png_infop* info;
+    bool owned = true;
+    ~Owner() {
+      if (owned) png_destroy_read_struct(png, info, nullptr);
+    }
+  } owner{&png, &info};
+  if (!ReadInfo(png, info)) return Failure(*io);
   std::int64_t width = png_get_image_width(png, info);
   std::int64_t height = png_get_image_height(png, info);
-  if (std::string error = CheckImageSize("PNG", width, height); !error.empty()) return fail(error);
+  if (Result<void> size = CheckImageSize("PNG", width, height); !size) return size.error();
   if (RawImageBytes(png, info) > kMostDeflateRatio * source->Size() + 4096) {
-    return fail("PNG: file too short to hold an image of its size (truncated or corrupt)");
+    return PixmapError(ErrorKind::Truncated, "PNG",
+                       "file too short to hold an image of its size (truncated or corrupt)");
   }
-  if (!SetOutputToArgb(png, info)) return fail(std::string("PNG: ") + io->message);
+  if (!SetOutputToArgb(png, info)) return Failure(*io);
   if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4) {
-    return fail("PNG: unexpected row layout after conversion");
+    return PixmapError(ErrorKind::Unsupported, "PNG", "unexpected row layout after conversion");
   }
   bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-  return {std::make_unique<PngReader>(static_cast<int>(width), static_cast<int>(height), interlaced,
-                                      std::move(source), std::move(io), png, info),
-          {}};
+  auto reader = std::make_unique<PngReader>(static_cast<int>(width), static_cast<int>(height),
+                                            interlaced, std::move(source), std::move(io), png,
+                                            info);
+  owner.owned = false;
+  return std::unique_ptr<PixmapReader>(std::move(reader));
 }

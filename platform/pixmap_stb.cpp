@@ -2,6 +2,8 @@
 // those two loaders and every symbol kept private to this file.
 #include <climits>
 #include <cstdlib>
+#include <new>
+#include <string_view>
 
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
@@ -14,8 +16,8 @@
 
 #include "platform/pixmap_decoders.h"
 
-PixmapReaderResult DecodeWithStb(std::span<const unsigned char> bytes, const char* format) {
-  if (bytes.size() > INT_MAX) return {nullptr, std::string(format) + ": file too large"};
+OpenedReader DecodeWithStb(std::span<const unsigned char> bytes, const char* format) {
+  if (bytes.size() > INT_MAX) return PixmapError(ErrorKind::TooLarge, format, "file too large");
   int width = 0;
   int height = 0;
   int channels = 0;
@@ -23,19 +25,26 @@ PixmapReaderResult DecodeWithStb(std::span<const unsigned char> bytes, const cha
                                         &height, &channels, 4);
   if (!rgba) {
     const char* reason = stbi_failure_reason();
-    return {nullptr, std::string(format) + ": " + (reason ? reason : "not decodable")};
+    std::string_view why = reason ? reason : "not decodable";
+    ErrorKind kind = why == "outofmem" ? ErrorKind::OutOfMemory : ErrorKind::Corrupt;
+    return PixmapError(kind, format, why);
   }
-  if (std::string error = CheckImageSize(format, width, height); !error.empty()) {
+  if (Result<void> size = CheckImageSize(format, width, height); !size) {
     stbi_image_free(rgba);
-    return {nullptr, error};
+    return size.error();
   }
   std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+  std::unique_ptr<std::uint32_t[]> pixels(new (std::nothrow) std::uint32_t[count]);
+  if (!pixels) {
+    stbi_image_free(rgba);
+    return PixmapError(ErrorKind::OutOfMemory, format, "out of memory");
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const stbi_uc* p = rgba + i * 4;
     pixels[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
                 (std::uint32_t{p[1]} << 8) | std::uint32_t{p[2]};
   }
   stbi_image_free(rgba);
-  return {std::make_unique<WholeImageReader>(width, height, std::move(pixels)), {}};
+  return std::unique_ptr<PixmapReader>(
+      std::make_unique<WholeImageReader>(width, height, std::move(pixels)));
 }

@@ -7,15 +7,20 @@ namespace {
 
 constexpr std::size_t kHeader = 18;
 
-// Empty when `b` holds every run-length packet that `pixels` pixels need, from `at` on.
-std::string CheckRunLengthData(std::span<const unsigned char> b, std::size_t at,
-                               std::uint64_t pixels, std::size_t pixel_bytes) {
+Error TgaError(ErrorKind kind, std::string_view what) { return PixmapError(kind, "TGA", what); }
+
+const Error kTruncated =
+    TgaError(ErrorKind::Truncated, "file ends before the pixel data does (truncated)");
+
+// Whether `b` holds every run-length packet that `pixels` pixels need, from `at` on.
+Result<void> CheckRunLengthData(std::span<const unsigned char> b, std::size_t at,
+                                std::uint64_t pixels, std::size_t pixel_bytes) {
   while (pixels > 0) {
-    if (at >= b.size()) return "TGA: file ends before the pixel data does (truncated)";
+    if (at >= b.size()) return kTruncated;
     unsigned char packet = b[at++];
     std::uint64_t count = (packet & 0x7Fu) + 1u;
     at += (packet & 0x80u) ? pixel_bytes : count * pixel_bytes;
-    if (at > b.size()) return "TGA: file ends before the pixel data does (truncated)";
+    if (at > b.size()) return kTruncated;
     pixels -= std::min(count, pixels);
   }
   return {};
@@ -23,14 +28,16 @@ std::string CheckRunLengthData(std::span<const unsigned char> b, std::size_t at,
 
 }  // namespace
 
-PixmapReaderResult OpenTgaReader(std::unique_ptr<ByteSource> source) {
+OpenedReader OpenTgaReader(std::unique_ptr<ByteSource> source) {
   if (source->Size() > static_cast<std::uint64_t>(kPixmapMaxPixels) * 4 + (1 << 20)) {
-    return {nullptr, "TGA: file too large"};
+    return TgaError(ErrorKind::TooLarge, "file too large");
   }
-  std::string error;
-  std::span<const unsigned char> b = source->All(error);
-  if (!error.empty()) return {nullptr, error};
-  if (b.size() < kHeader) return {nullptr, "TGA: not an image of a known kind (too short)"};
+  Result<std::span<const unsigned char>> all = source->All();
+  if (!all) return all.error();
+  std::span<const unsigned char> b = *all;
+  if (b.size() < kHeader) {
+    return TgaError(ErrorKind::Unsupported, "not an image of a known kind (too short)");
+  }
 
   unsigned id_length = b[0];
   unsigned map_type = b[1];
@@ -44,14 +51,17 @@ PixmapReaderResult OpenTgaReader(std::unique_ptr<ByteSource> source) {
   bool mapped = image_type == 1 || image_type == 9;
   bool known = image_type == 1 || image_type == 2 || image_type == 3 || image_type == 9 ||
                image_type == 10 || image_type == 11;
-  if (map_type > 1 || !known) return {nullptr, "TGA: not an image of a known kind"};
+  if (map_type > 1 || !known) {
+    return TgaError(ErrorKind::Unsupported, "not an image of a known kind");
+  }
   if (mapped && (map_type != 1 || (bits != 8 && bits != 16))) {
-    return {nullptr, "TGA: colour-mapped image without a usable colour map"};
+    return TgaError(ErrorKind::Unsupported, "colour-mapped image without a usable colour map");
   }
   if (!mapped && bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32) {
-    return {nullptr, "TGA: unsupported " + std::to_string(bits) + " bits a pixel"};
+    return TgaError(ErrorKind::Unsupported,
+                    "unsupported " + std::to_string(bits) + " bits a pixel");
   }
-  if (error = CheckImageSize("TGA", width, height); !error.empty()) return {nullptr, error};
+  if (Result<void> size = CheckImageSize("TGA", width, height); !size) return size.error();
 
   std::size_t pixel_bytes = (bits + 7) / 8;
   // stb_image skips as many bytes as the index of the first map entry before reading the map.
@@ -59,11 +69,11 @@ PixmapReaderResult OpenTgaReader(std::unique_ptr<ByteSource> source) {
   if (map_type == 1) data_at += (mapped ? map_first : 0) + map_length * ((map_bits + 7) / 8);
   std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   if (image_type >= 9) {
-    if (error = CheckRunLengthData(b, data_at, pixels, pixel_bytes); !error.empty()) {
-      return {nullptr, error};
+    if (Result<void> data = CheckRunLengthData(b, data_at, pixels, pixel_bytes); !data) {
+      return data.error();
     }
   } else if (data_at > b.size() || (b.size() - data_at) / pixel_bytes < pixels) {
-    return {nullptr, "TGA: file ends before the pixel data does (truncated)"};
+    return kTruncated;
   }
   return DecodeWithStb(b, "TGA");
 }

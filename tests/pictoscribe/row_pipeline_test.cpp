@@ -15,15 +15,12 @@ class CountingReader : public PixmapReader {
       : PixmapReader(width, height), fail_at_row_(fail_at_row) {}
 
  protected:
-  bool DecodeRows(std::uint32_t* out, int first, int rows, bool, std::string& error) override {
+  Result<void> DecodeRows(std::uint32_t* out, int first, int rows, bool) override {
     for (int y = first; y < first + rows; ++y) {
-      if (y == fail_at_row_) {
-        error = "test: broken row";
-        return false;
-      }
+      if (y == fail_at_row_) return Error{ErrorKind::Corrupt, "test: broken row"};
       for (int x = 0; x < Width(); ++x) *out++ = static_cast<std::uint32_t>(y);
     }
-    return true;
+    return {};
   }
 
  private:
@@ -71,7 +68,11 @@ TEST(RowPipeline, DecodingFailureStopsTheRun) {
   CountingReader reader(100, 5000, 3000);
   RowLog first{100, {}}, second{100, {}};
   EXPECT_FALSE(DecodeInBlocks(reader, {first.Handler(), second.Handler()}));
-  EXPECT_EQ(reader.Error(), "test: broken row");
+  // The reader keeps its failure: a later call gives the same one.
+  std::vector<std::uint32_t> row(100);
+  Result<void> again = reader.ReadRows(row.data(), 1);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().message, "test: broken row");
   // What was handed over is the rows before the broken one, in order.
   EXPECT_LT(first.rows.size(), 3000u);
   EXPECT_EQ(first.rows, Sequence(static_cast<int>(first.rows.size())));

@@ -94,6 +94,26 @@ std::string EncodePng(const PngFixture& image) {
   return out;
 }
 
+std::string EncodeBlackPng(int width, int height, bool interlaced) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) throw std::runtime_error("libpng could not write the fixture");
+  png_set_write_fn(png, &out, AppendToString, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
+               PNG_COLOR_TYPE_GRAY, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row((static_cast<std::size_t>(width) + 7) / 8, 0);
+  int passes = png_set_interlace_handling(png);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int y = 0; y < height; ++y) png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 std::string EncodePngArgb(int width, int height, const std::vector<Argb>& pixels, bool alpha) {
   PngFixture image;
   image.width = width;
@@ -108,8 +128,12 @@ std::string EncodePngArgb(int width, int height, const std::vector<Argb>& pixels
   return EncodePng(image);
 }
 
-std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
-                       int quality, bool progressive) {
+namespace {
+
+// Samples of `components` bytes a pixel in `given` colours, stored as `stored` colours.
+std::string CompressJpeg(int width, int height, int components, J_COLOR_SPACE given,
+                         J_COLOR_SPACE stored, const std::vector<std::uint8_t>& samples,
+                         int quality, bool progressive) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -120,8 +144,9 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
   cinfo.input_components = components;
-  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.in_color_space = given;
   jpeg_set_defaults(&cinfo);
+  jpeg_set_colorspace(&cinfo, stored);  // CMYK and YCCK get an Adobe marker with it
   jpeg_set_quality(&cinfo, quality, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
@@ -137,7 +162,9 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
   return out;
 }
 
-std::vector<Argb> ReferenceJpegDecode(const std::string& jpeg, int* width, int* height) {
+// libjpeg's output in `colours` at its defaults, every sample row by row.
+std::vector<std::uint8_t> DecompressJpeg(const std::string& jpeg, J_COLOR_SPACE colours,
+                                         int* width, int* height) {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -145,21 +172,47 @@ std::vector<Argb> ReferenceJpegDecode(const std::string& jpeg, int* width, int* 
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()),
                static_cast<unsigned long>(jpeg.size()));
   jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
+  cinfo.out_color_space = colours;
   jpeg_start_decompress(&cinfo);
   *width = static_cast<int>(cinfo.output_width);
   *height = static_cast<int>(cinfo.output_height);
-  std::vector<Argb> pixels;
-  std::vector<std::uint8_t> row(cinfo.output_width * 3);
+  std::size_t stride = static_cast<std::size_t>(cinfo.output_width) *
+                       static_cast<std::size_t>(cinfo.output_components);
+  std::vector<std::uint8_t> samples(stride * cinfo.output_height);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW p = row.data();
-    jpeg_read_scanlines(&cinfo, &p, 1);
-    for (std::size_t x = 0; x < cinfo.output_width; ++x) {
-      pixels.push_back(0xFF000000u | Argb{row[3 * x]} << 16 | Argb{row[3 * x + 1]} << 8 | row[3 * x + 2]);
-    }
+    JSAMPROW row = samples.data() + cinfo.output_scanline * stride;
+    jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
+  return samples;
+}
+
+}  // namespace
+
+std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
+                       int quality, bool progressive) {
+  J_COLOR_SPACE colours = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  J_COLOR_SPACE stored = components == 1 ? JCS_GRAYSCALE : JCS_YCbCr;
+  return CompressJpeg(width, height, components, colours, stored, samples, quality, progressive);
+}
+
+std::string EncodeCmykJpeg(int width, int height, const std::vector<std::uint8_t>& samples,
+                           bool ycck) {
+  return CompressJpeg(width, height, 4, JCS_CMYK, ycck ? JCS_YCCK : JCS_CMYK, samples, 90, false);
+}
+
+std::vector<std::uint8_t> DecodeJpegToCmyk(const std::string& jpeg) {
+  int width = 0, height = 0;
+  return DecompressJpeg(jpeg, JCS_CMYK, &width, &height);
+}
+
+std::vector<Argb> ReferenceJpegDecode(const std::string& jpeg, int* width, int* height) {
+  std::vector<std::uint8_t> rgb = DecompressJpeg(jpeg, JCS_RGB, width, height);
+  std::vector<Argb> pixels;
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    pixels.push_back(0xFF000000u | Argb{rgb[i]} << 16 | Argb{rgb[i + 1]} << 8 | rgb[i + 2]);
+  }
   return pixels;
 }
 
@@ -192,7 +245,9 @@ std::string EncodeBmp(const BmpFixture& image) {
     Put16(info, static_cast<std::uint32_t>(image.bits));
     Put32(info, image.compression);
     for (int i = 0; i < 3; ++i) Put32(info, 0);  // image size, resolution
-    Put32(info, static_cast<std::uint32_t>(image.palette.size()));  // colours used
+    std::size_t colours = image.colours_used >= 0 ? static_cast<std::size_t>(image.colours_used)
+                                                  : image.palette.size();
+    Put32(info, static_cast<std::uint32_t>(colours));  // colours used
     Put32(info, 0);                                                // colours important
     if (image.header_size >= 108) {
       for (std::uint32_t mask : image.masks) Put32(info, mask);
@@ -209,7 +264,7 @@ std::string EncodeBmp(const BmpFixture& image) {
     if (image.header_size != 12) info.push_back('\0');
   }
   info.append(image.gap, '\x55');
-  std::string pixels;
+  std::string pixels(image.run_length.begin(), image.run_length.end());
   for (const auto& row : image.rows) {
     pixels.append(row.begin(), row.end());
     pixels.append((4 - row.size() % 4) % 4, '\0');

@@ -27,6 +27,8 @@ struct PngFixture {
   double gamma = 0;                // a gAMA chunk when above 0
 };
 std::string EncodePng(const PngFixture& image);
+// A black 1-bit grey PNG, written row by row so that even a huge one costs little to make.
+std::string EncodeBlackPng(int width, int height, bool interlaced);
 // An 8-bit RGB or RGBA PNG from ARGB pixels.
 std::string EncodePngArgb(int width, int height, const std::vector<Argb>& pixels, bool alpha);
 
@@ -35,19 +37,28 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
                        int quality, bool progressive);
 // The same file decoded by libjpeg straight to RGB at its defaults, as ARGB with alpha 255.
 std::vector<Argb> ReferenceJpegDecode(const std::string& jpeg, int* width, int* height);
+// A four-colour JPEG as Adobe's writers make them: `samples` are C, M, Y, K a pixel as stored
+// (inverted, 255 for no ink), kept as CMYK or turned into YCCK by libjpeg, with an Adobe marker.
+std::string EncodeCmykJpeg(int width, int height, const std::vector<std::uint8_t>& samples,
+                           bool ycck);
+// libjpeg's CMYK for a four-colour file, four bytes a pixel as stored.
+std::vector<std::uint8_t> DecodeJpegToCmyk(const std::string& jpeg);
 
 // A BMP built byte by byte. `rows` are the stored rows top to bottom as the file orders them
-// (bottom-up files list the bottom row first), each without padding.
+// (bottom-up files list the bottom row first), each without padding; a run-length file has its
+// pixel data in `run_length` instead, as stored.
 struct BmpFixture {
   int header_size = 40;  // 12 (OS/2), 40, 108 (V4) or 124 (V5)
   int width = 1;
   int height = 1;        // negative: rows stored top first
   int bits = 24;
-  std::uint32_t compression = 0;      // 0 plain, 3 bit fields
+  std::uint32_t compression = 0;      // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields
   std::array<std::uint32_t, 4> masks{};  // R, G, B, A: in V4/V5 headers, or after a 40-byte one
   std::vector<std::array<std::uint8_t, 3>> palette;  // R, G, B
+  int colours_used = -1;  // the header's count of palette colours; -1: the palette's size
   std::size_t gap = 0;  // bytes between the header (with masks and palette) and the pixel data
   std::vector<std::vector<std::uint8_t>> rows;
+  std::vector<std::uint8_t> run_length;
 };
 std::string EncodeBmp(const BmpFixture& image);
 

@@ -34,12 +34,12 @@ void ReportDataFileFailure(const std::string& what, const std::string& name,
 bool ConvertImage(const std::string& cmd) {
   Print();
   Print(cmd);
-  PixmapReaderResult opened = OpenPixmap(cmd);
-  if (!opened.reader) {
+  Result<std::unique_ptr<PixmapReader>> opened = OpenPixmap(cmd);
+  if (!opened) {
     PrintLoadFailure(cmd);
     return true;
   }
-  PixmapReader& pix = *opened.reader;
+  PixmapReader& pix = **opened;
   const int width = pix.Width();
   std::string fileName = StripDir(cmd);
   std::string stem = DataFileStem(fileName, DateStamp());

@@ -49,7 +49,7 @@ class Pipeline {
         });
         if (stop_) return;
       }
-      bool ok = reader_.ReadRows(blocks_[s % kBlocks].get(), RowsOf(s));
+      bool ok = reader_.ReadRows(blocks_[s % kBlocks].get(), RowsOf(s)).ok();
       {
         std::lock_guard lock(mutex_);
         if (ok) {

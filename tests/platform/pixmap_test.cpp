@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "support/image_fixtures.h"
 
@@ -20,18 +24,56 @@ std::vector<Argb> Pixels(const TPixmap& pix) {
   return out;
 }
 
-PixmapResult Load(const std::string& bytes) {
+Result<std::shared_ptr<TPixmap>> Load(const std::string& bytes) {
   return LoadPixmapFromMemory(
       {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
 }
 
 std::vector<Argb> LoadPixels(const std::string& bytes, int width, int height) {
-  PixmapResult result = Load(bytes);
-  EXPECT_TRUE(result.pixmap) << result.error;
-  if (!result.pixmap) return {};
-  EXPECT_EQ(result.pixmap->width, width);
-  EXPECT_EQ(result.pixmap->height, height);
-  return Pixels(*result.pixmap);
+  Result<std::shared_ptr<TPixmap>> pixmap = Load(bytes);
+  EXPECT_TRUE(pixmap) << pixmap.error().message;
+  if (!pixmap) return {};
+  EXPECT_EQ((*pixmap)->width, width);
+  EXPECT_EQ((*pixmap)->height, height);
+  return Pixels(**pixmap);
+}
+
+// Bytes placed so that the first byte after them is in a page that may not be read: a decoder
+// reading past the end of its input crashes instead of reading whatever happens to follow.
+class BytesBeforeGuardPage {
+ public:
+  explicit BytesBeforeGuardPage(const std::string& bytes) {
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    size_ = (bytes.size() + page - 1) / page * page + page;
+    void* map = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) throw std::runtime_error("no memory for the guarded bytes");
+    map_ = static_cast<unsigned char*>(map);
+    mprotect(map_ + size_ - page, page, PROT_NONE);
+    start_ = map_ + size_ - page - bytes.size();
+    std::memcpy(start_, bytes.data(), bytes.size());
+    bytes_ = {start_, bytes.size()};
+  }
+  ~BytesBeforeGuardPage() { munmap(map_, size_); }
+  BytesBeforeGuardPage(const BytesBeforeGuardPage&) = delete;
+  BytesBeforeGuardPage& operator=(const BytesBeforeGuardPage&) = delete;
+  std::span<const unsigned char> bytes() const { return bytes_; }
+
+ private:
+  unsigned char* map_ = nullptr;
+  unsigned char* start_ = nullptr;
+  std::size_t size_ = 0;
+  std::span<const unsigned char> bytes_;
+};
+
+// The pixels of a file whose every read is checked to stay within it.
+std::vector<Argb> LoadGuardedPixels(const std::string& bytes, int width, int height) {
+  BytesBeforeGuardPage guarded(bytes);
+  Result<std::shared_ptr<TPixmap>> pixmap = LoadPixmapFromMemory(guarded.bytes());
+  EXPECT_TRUE(pixmap) << pixmap.error().message;
+  if (!pixmap) return {};
+  EXPECT_EQ((*pixmap)->width, width);
+  EXPECT_EQ((*pixmap)->height, height);
+  return Pixels(**pixmap);
 }
 
 Argb Grey(unsigned v, unsigned a = 255) { return a << 24 | v << 16 | v << 8 | v; }
@@ -172,16 +214,18 @@ TEST(PixmapReaderRows, GivesTheSameRowsAsTheWholeImage) {
       for (int shift : {16, 8, 0}) image.samples.push_back((p >> shift) & 0xFF);
     }
     std::string bytes = fixtures::EncodePng(image);
-    PixmapReaderResult opened =
+    Result<std::unique_ptr<PixmapReader>> opened =
         OpenPixmapInMemory({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
-    ASSERT_TRUE(opened.reader) << opened.error;
+    ASSERT_TRUE(opened) << opened.error().message;
+    PixmapReader& reader = **opened;
     std::vector<Argb> got(pixels.size());
     for (int y = 0; y < 9; y += 4) {
       int rows = std::min(4, 9 - y);
-      ASSERT_TRUE(opened.reader->ReadRows(got.data() + y * 7, rows)) << opened.reader->Error();
+      Result<void> read = reader.ReadRows(got.data() + y * 7, rows);
+      ASSERT_TRUE(read) << read.error().message;
     }
     EXPECT_EQ(got, pixels) << (interlaced ? "interlaced" : "plain");
-    EXPECT_FALSE(opened.reader->ReadRows(got.data(), 1)) << "no rows past the last one";
+    EXPECT_FALSE(reader.ReadRows(got.data(), 1)) << "no rows past the last one";
   }
 }
 
@@ -201,6 +245,43 @@ TEST(JpegDecoding, MatchesLibjpegDefaults) {
           << components << " components, " << (progressive ? "progressive" : "baseline");
     }
   }
+}
+
+// CMYK and YCCK files as Adobe writes them, values stored inverted: the reference takes libjpeg's
+// CMYK, un-inverts it and mixes each channel as (255 - k) - c * (255 - k) / 255, rounded.
+std::vector<Argb> ReferenceCmykDecode(const std::string& jpeg) {
+  std::vector<std::uint8_t> stored = fixtures::DecodeJpegToCmyk(jpeg);
+  std::vector<Argb> pixels;
+  for (std::size_t i = 0; i < stored.size(); i += 4) {
+    int k = 255 - stored[i + 3];
+    Argb argb = 0xFF000000u;
+    for (int channel = 0; channel < 3; ++channel) {
+      int ink = 255 - stored[i + static_cast<std::size_t>(channel)];
+      int value = (255 - k) - (ink * (255 - k) + 127) / 255;
+      argb |= static_cast<Argb>(value) << (16 - 8 * channel);
+    }
+    pixels.push_back(argb);
+  }
+  return pixels;
+}
+
+TEST(JpegDecoding, CmykAndYcckMatchTheirInvertedInks) {
+  const int w = 19, h = 13;
+  std::vector<std::uint8_t> samples;
+  for (int i = 0; i < w * h * 4; ++i) samples.push_back(static_cast<std::uint8_t>(i * 53 % 256));
+  for (bool ycck : {false, true}) {
+    std::string jpeg = fixtures::EncodeCmykJpeg(w, h, samples, ycck);
+    std::vector<Argb> pixels = LoadPixels(jpeg, w, h);
+    EXPECT_EQ(pixels, ReferenceCmykDecode(jpeg)) << (ycck ? "YCCK" : "CMYK");
+  }
+  // Stored 255 everywhere is no ink at all: white. Stored 0 for black alone is black.
+  std::vector<std::uint8_t> paper(16 * 16 * 4, 255);
+  EXPECT_EQ(LoadPixels(fixtures::EncodeCmykJpeg(16, 16, paper, false), 16, 16),
+            std::vector<Argb>(256, 0xFFFFFFFFu));
+  std::vector<std::uint8_t> black = paper;
+  for (std::size_t i = 3; i < black.size(); i += 4) black[i] = 0;
+  EXPECT_EQ(LoadPixels(fixtures::EncodeCmykJpeg(16, 16, black, true), 16, 16),
+            std::vector<Argb>(256, 0xFF000000u));
 }
 
 TEST(JpegDecoding, FlatMidGreyStaysExact) {
@@ -295,6 +376,11 @@ std::vector<BmpCase> BmpCases() {
   p8_os2.palette[255] = {200, 201, 202};
   p8_os2.rows = {{2, 0, 255}};
   cases.push_back({"os2_palette8", p8_os2, {Rgb(70, 80, 90), Rgb(10, 20, 30), Rgb(200, 201, 202)}});
+  // Colours used 0 means 2^bits colours, but writers that store fewer say so only by where the
+  // pixels start: the pixel bytes must not be read as the rest of the palette.
+  fixtures::BmpFixture p8_short = p8;
+  p8_short.colours_used = 0;
+  cases.push_back({"palette8_short_colours_used_0", p8_short, p8_expected});
 
   fixtures::BmpFixture p4;
   p4.width = 3;
@@ -311,13 +397,108 @@ std::vector<BmpCase> BmpCases() {
   std::vector<Argb> p1_expected;
   for (int bit : {1, 0, 1, 0, 0, 1, 0, 1, 1, 1}) p1_expected.push_back(bit ? 0xFFFFFFFFu : 0xFF000000u);
   cases.push_back({"palette1", p1, p1_expected});
+  // More colours than the depth can index: the ones past 2^bits are never used.
+  fixtures::BmpFixture p1_more = p1;
+  p1_more.palette = {{0, 0, 0}, {255, 255, 255}, {1, 2, 3}, {4, 5, 6}};
+  cases.push_back({"palette1_more_colours_than_indexable", p1_more, p1_expected});
+  // Indices past the palette are black, never whatever memory held.
+  fixtures::BmpFixture p4_past = p4;
+  p4_past.rows = {{0x3F, 0x10}};
+  cases.push_back({"palette4_index_past_palette", p4_past,
+                   {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu}});
+  fixtures::BmpFixture p4_short = p4;
+  p4_short.colours_used = 0;
+  p4_short.gap = 4;  // room for one more colour, which the palette then holds: 0x55 bytes
+  p4_short.rows = {{0x21, 0x30}};
+  cases.push_back({"palette4_short_colours_used_0", p4_short,
+                   {0xFF808080u, 0xFFFFFFFFu, Rgb(0x55, 0x55, 0x55)}});
   return cases;
 }
 
 TEST(BmpDecoding, EveryKindGivesExactPixels) {
   for (const BmpCase& c : BmpCases()) {
     int height = c.image.height < 0 ? -c.image.height : c.image.height;
-    EXPECT_EQ(LoadPixels(fixtures::EncodeBmp(c.image), c.image.width, height), c.expected) << c.name;
+    EXPECT_EQ(LoadGuardedPixels(fixtures::EncodeBmp(c.image), c.image.width, height), c.expected)
+        << c.name;
+  }
+}
+
+// Run-length BMPs, with every escape: end of line (0, 0), end of bitmap (0, 1), delta (0, 2, dx,
+// dy) and absolute runs with and without their padding byte. Pixels that a line end, a delta or
+// the end of the bitmap pass over take palette colour 0.
+
+struct RunLengthCase {
+  const char* name;
+  fixtures::BmpFixture image;
+  std::vector<Argb> expected;  // top row first
+};
+
+std::vector<RunLengthCase> RunLengthCases() {
+  const std::vector<std::array<std::uint8_t, 3>> palette = {
+      {0, 0, 0}, {10, 20, 30}, {40, 50, 60}, {70, 80, 90},
+      {100, 110, 120}, {130, 140, 150}, {160, 170, 180}, {190, 200, 210}};
+  auto colour = [&](int i) {
+    const auto& c = palette[static_cast<std::size_t>(i)];
+    return Rgb(c[0], c[1], c[2]);
+  };
+  std::vector<RunLengthCase> cases;
+
+  // 6 x 4, rows from the bottom up.
+  fixtures::BmpFixture rle8;
+  rle8.width = 6;
+  rle8.height = 4;
+  rle8.bits = 8;
+  rle8.compression = 1;
+  rle8.palette = palette;
+  rle8.run_length = {
+      3, 1,              // bottom row: three of colour 1,
+      0, 3, 2, 3, 2, 0,  // three given one by one (absolute, 3 to 255), padded to an even count,
+      0, 0,              // end of line
+      0, 2, 2, 1,        // delta: 2 right, 1 up: the second row from the bottom passed over
+      4, 3,              // four of colour 3 from column 2 of the second row from the top
+      0, 0,              // end of line
+      0, 4, 1, 2, 3, 1,  // top row: four given one by one, an even count without padding
+      0, 1};             // end of bitmap: the top row's last two pixels passed over
+  std::vector<Argb> rle8_expected = {
+      colour(1), colour(2), colour(3), colour(1), colour(0), colour(0),
+      colour(0), colour(0), colour(3), colour(3), colour(3), colour(3),
+      colour(0), colour(0), colour(0), colour(0), colour(0), colour(0),
+      colour(1), colour(1), colour(1), colour(2), colour(3), colour(2)};
+  cases.push_back({"rle8_every_escape", rle8, rle8_expected});
+
+  // The palette shorter than 256 colours with colours used 0, as plain files have it.
+  fixtures::BmpFixture rle8_short = rle8;
+  rle8_short.colours_used = 0;
+  cases.push_back({"rle8_short_palette_colours_used_0", rle8_short, rle8_expected});
+
+  // 8 x 2: two colours a byte; a run alternates between the two.
+  fixtures::BmpFixture rle4;
+  rle4.width = 8;
+  rle4.height = 2;
+  rle4.bits = 4;
+  rle4.compression = 2;
+  rle4.palette = palette;
+  rle4.run_length = {
+      3, 0x12,                    // bottom row: three alternating 1, 2, 1,
+      0, 5, 0x34, 0x56, 0x70, 0,  // five given (3 to 7): three bytes of data, padded to four
+      0, 0,                       // end of line
+      0, 3, 0x56, 0x70,           // top row: three given (5, 6, 7) in two bytes, no padding
+      0, 2, 2, 0,                 // delta: 2 right on the same row
+      2, 0x11,                    // two of colour 1
+      0, 1};                      // end of bitmap: the last pixel passed over
+  cases.push_back({"rle4_every_escape", rle4,
+                   {colour(5), colour(6), colour(7), colour(0),
+                    colour(0), colour(1), colour(1), colour(0),
+                    colour(1), colour(2), colour(1), colour(3),
+                    colour(4), colour(5), colour(6), colour(7)}});
+  return cases;
+}
+
+TEST(BmpDecoding, RunLengthFilesGiveExactPixels) {
+  for (const RunLengthCase& c : RunLengthCases()) {
+    EXPECT_EQ(LoadGuardedPixels(fixtures::EncodeBmp(c.image), c.image.width, c.image.height),
+              c.expected)
+        << c.name;
   }
 }
 
