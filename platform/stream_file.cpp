@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -89,14 +88,10 @@ std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 // An unnamed file in `folder`, or -1 when the file system or the system cannot give one that can
 // be linked later.
 int OpenUnnamed(const std::string& folder) {
-  int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
-  struct stat link_target {};
-  if (stat(ProcPath(fd).c_str(), &link_target) != 0) {  // no /proc: nothing to link from
-    close(fd);
-    return -1;
-  }
-  return fd;
+  // It is linked through /proc, looked for once.
+  static const bool proc_mounted = access("/proc/self/fd", X_OK) == 0;
+  if (!proc_mounted) return -1;
+  return open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
 // Moves `from` to `to` unless `to` exists; errno EEXIST when it does.
