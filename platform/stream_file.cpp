@@ -2,86 +2,17 @@
 // system has no unnamed files, guarded against the signals that end a program.
 #include "platform/stream_file.h"
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
+
+#include "platform/removal_on_signal.h"
 
 namespace {
 
 constexpr int kMostNameTries = 100000;
 constexpr int kMostTempTries = 100;
-
-// ---- Removing hidden files when a signal ends the program -------------------------------------
-// A handler may only use what is async-signal-safe: the names sit in fixed slots, each armed by
-// an atomic flag once its file exists.
-
-constexpr int kGuardSlots = 16;
-constexpr std::size_t kGuardPathSize = 4096;
-
-struct GuardSlot {
-  std::atomic<bool> claimed{false};
-  std::atomic<bool> armed{false};
-  char path[kGuardPathSize];
-};
-
-GuardSlot g_guards[kGuardSlots];
-
-// Removes every armed file, then lets the signal do what it would have done without us.
-void RemoveGuardedFilesAndReraise(int signal_number) {
-  int saved_errno = errno;
-  for (GuardSlot& slot : g_guards) {
-    if (slot.armed.load(std::memory_order_acquire)) unlink(slot.path);
-  }
-  std::signal(signal_number, SIG_DFL);
-  raise(signal_number);  // delivered as soon as this handler returns
-  errno = saved_errno;
-}
-
-// Only where the signal still ends the program: a signal the program ignores or handles itself
-// (SDL turns SIGINT into a quit event) keeps its meaning. Looked at anew for every hidden file, as
-// the program may have changed its mind since the last one.
-void InstallSignalCleanup() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction current {};
-    if (sigaction(signal_number, nullptr, &current) != 0) continue;
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction cleanup {};
-    cleanup.sa_handler = RemoveGuardedFilesAndReraise;
-    sigemptyset(&cleanup.sa_mask);
-    sigaction(signal_number, &cleanup, nullptr);
-  }
-}
-
-// A slot holding `path`, not yet armed; -1 when the path is too long or every slot is taken, and
-// the file then goes unguarded.
-int ClaimGuard(const std::string& path) {
-  if (path.size() >= kGuardPathSize) return -1;
-  InstallSignalCleanup();
-  for (int i = 0; i < kGuardSlots; ++i) {
-    bool expected = false;
-    if (g_guards[i].claimed.compare_exchange_strong(expected, true)) {
-      std::memcpy(g_guards[i].path, path.c_str(), path.size() + 1);
-      return i;
-    }
-  }
-  return -1;
-}
-
-void ArmGuard(int slot) {
-  if (slot >= 0) g_guards[slot].armed.store(true, std::memory_order_release);
-}
-
-void ReleaseGuard(int slot) {
-  if (slot < 0) return;
-  g_guards[slot].armed.store(false, std::memory_order_release);
-  g_guards[slot].claimed.store(false, std::memory_order_release);
-}
-
-// ---- Creating and naming ----------------------------------------------------------------------
 
 std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -118,16 +49,16 @@ Result<StreamFile> StreamFile::Create(const std::string& folder, Kind kind) {
   // other processes' hidden files out of reach of this one's cleanup.
   for (int attempt = 0; attempt < kMostTempTries; ++attempt) {
     std::string temp = folder + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    int slot = ClaimGuard(temp);
+    int slot = ClaimRemovalOnSignal(temp);
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      ArmGuard(slot);
+      ArmRemovalOnSignal(slot);
       StreamFile file(fd, std::move(temp));
-      file.guard_slot_ = slot;
+      file.removal_slot_ = slot;
       return file;
     }
     int open_error = errno;
-    ReleaseGuard(slot);
+    ReleaseRemovalOnSignal(slot);
     if (open_error != EEXIST) return SystemError(open_error);
   }
   return Error{ErrorKind::Io, "no free temporary name"};
@@ -137,14 +68,14 @@ StreamFile::StreamFile(int fd, std::string temp_path) : fd_(fd), temp_path_(std:
 
 StreamFile::StreamFile(StreamFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), temp_path_(std::exchange(other.temp_path_, {})),
-      guard_slot_(std::exchange(other.guard_slot_, -1)) {}
+      removal_slot_(std::exchange(other.removal_slot_, -1)) {}
 
 StreamFile& StreamFile::operator=(StreamFile&& other) noexcept {
   if (this != &other) {
     Discard();
     fd_ = std::exchange(other.fd_, -1);
     temp_path_ = std::exchange(other.temp_path_, {});
-    guard_slot_ = std::exchange(other.guard_slot_, -1);
+    removal_slot_ = std::exchange(other.removal_slot_, -1);
   }
   return *this;
 }
@@ -198,7 +129,7 @@ Result<std::string> StreamFile::Publish(const std::string& stem, const std::stri
     }
   } else {
     temp_path_.clear();
-    ReleaseGuard(std::exchange(guard_slot_, -1));
+    ReleaseRemovalOnSignal(std::exchange(removal_slot_, -1));
   }
   return name;
 }
@@ -212,5 +143,5 @@ void StreamFile::Discard() {
     unlink(temp_path_.c_str());
     temp_path_.clear();
   }
-  ReleaseGuard(std::exchange(guard_slot_, -1));
+  ReleaseRemovalOnSignal(std::exchange(removal_slot_, -1));
 }

@@ -42,5 +42,5 @@ class StreamFile {
 
   int fd_ = -1;
   std::string temp_path_;
-  int guard_slot_ = -1;  // the signal cleanup's entry for temp_path_
+  int removal_slot_ = -1;  // temp_path_'s slot in the removal on signal
 };
