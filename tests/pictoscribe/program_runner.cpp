@@ -1,11 +1,11 @@
-// RunProgram: fork, set up the child's streams, limits and user, exec through faketime.
+// RunProgram and StartedProgram: fork, set up the child's streams, limits and user, then exec,
+// through faketime when the clock is pinned.
 #include "pictoscribe/program_runner.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
