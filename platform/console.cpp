@@ -1,7 +1,9 @@
 // Print, Input and console batches on the raw file descriptors 0 and 1.
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -64,12 +66,21 @@ std::string Input(std::string_view prompt) {
   state.held.append(prompt);
   WriteOut(state.held);
   std::string line;
-  char c = 0;
+  std::string block(kBlockSize, '\0');
   for (;;) {
-    ssize_t n = read(STDIN_FILENO, &c, 1);
+    ssize_t n = read(STDIN_FILENO, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || c == '\n') break;  // end of input, a closed descriptor, or the line's end
-    line.push_back(c);
+    if (n <= 0) break;  // end of input or a closed descriptor
+    const char* start = block.data();
+    const char* end = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(n)));
+    std::size_t length = end ? static_cast<std::size_t>(end - start) : static_cast<std::size_t>(n);
+    line.append(start, std::min(length, kInputLineKept - line.size()));
+    if (end) {
+      // A file gets back what was read past the line; a pipe or terminal cannot take it back.
+      off_t past_line = static_cast<off_t>(n) - static_cast<off_t>(length) - 1;
+      if (past_line > 0) lseek(STDIN_FILENO, -past_line, SEEK_CUR);
+      break;
+    }
   }
   return line;
 }

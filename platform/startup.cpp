@@ -1,10 +1,11 @@
-// RunProgram: working folder, argument list and the last-resort error report.
+// RunProgram: standard descriptors, working folder, argument list and the last-resort error report.
 #include "platform/startup.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -20,9 +21,27 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A closed descriptor 0, 1 or 2 would be handed to the next file the program opens, and console
+// lines would then land in a data file: /dev/null takes each closed one's place. False when it
+// cannot be opened.
+bool FillClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower ones are open by now, so open() returns this very descriptor.
+    int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened != fd) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunProgram(const char* program_name, int argc, char** argv, ProgramMain main) {
+  if (!FillClosedStandardDescriptors()) {
+    std::fprintf(stderr, "%s: cannot open /dev/null for a closed standard stream: %s\n",
+                 program_name, std::strerror(errno));
+    return 1;
+  }
   try {
     std::string folder = ProgramFolder();
     if (folder.empty() || chdir(folder.c_str()) != 0) {

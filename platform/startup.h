@@ -1,5 +1,6 @@
-// Program start-up shared by both programs: the program's own folder becomes the working folder,
-// and an exception that nothing caught is reported in one line on stderr with exit code 1.
+// Program start-up shared by both programs: closed standard streams are opened onto /dev/null,
+// the program's own folder becomes the working folder, and an exception that nothing caught is
+// reported in one line on stderr with exit code 1.
 #pragma once
 
 #include <string>

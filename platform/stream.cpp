@@ -1,72 +1,41 @@
-// TStream: buffered writes into a temporary file, published without ever replacing a file.
+// TStream: buffered writes into a file that gets its name only when it is complete.
 #include "platform/stream.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
-constexpr int kMostNameTries = 100000;
 
 std::string FolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Moves `from` to `to` unless `to` exists; errno EEXIST when it does.
-int RenameNoReplace(const char* from, const char* to) {
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  // File systems without RENAME_NOREPLACE: link() refuses an existing name just as well.
-  if (link(from, to) != 0) return -1;
-  unlink(from);
-  return 0;
-}
-
 }  // namespace
 
-std::shared_ptr<TStream> TStream::WriteNew(std::string stem, std::string extension,
-                                           std::string* error) {
-  std::string base = stem + extension;
-  std::string folder = FolderOf(base);
-  std::string leaf = base.substr(folder.size());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = folder + "." + leaf + ".tmp" + std::to_string(getpid()) + "-" +
-                       std::to_string(attempt);
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      return std::shared_ptr<TStream>(new TStream(fd, temp, std::move(stem), std::move(extension)));
-    }
-    if (errno != EEXIST) {
-      if (error) *error = std::strerror(errno);
-      return nullptr;
-    }
-  }
-  if (error) *error = "no free temporary name";
-  return nullptr;
+Result<std::shared_ptr<TStream>> TStream::WriteNew(std::string stem, std::string extension) {
+  Result<StreamFile> file = StreamFile::Create(FolderOf(stem + extension));
+  if (!file) return file.error();
+  return std::shared_ptr<TStream>(
+      new TStream(std::move(file).value(), std::move(stem), std::move(extension)));
 }
 
-TStream::TStream(int fd, std::string temp_path, std::string stem, std::string extension)
-    : fd_(fd), temp_path_(std::move(temp_path)), stem_(std::move(stem)),
-      extension_(std::move(extension)) {
+TStream::TStream(StreamFile file, std::string stem, std::string extension)
+    : file_(std::move(file)), stem_(std::move(stem)), extension_(std::move(extension)) {
   buffer_.reserve(kBufferSize);
 }
 
-TStream::~TStream() { Abandon(); }
-
 void TStream::WriteLine(std::string_view line) {
-  if (fd_ < 0 || error_ != 0) return;
+  if (file_.fd() < 0 || error_ != 0) return;
   buffer_.append(line);
   buffer_.append("\r\n");
   if (buffer_.size() >= kBufferSize) FlushBuffer();
 }
 
 void TStream::Write(std::string_view text) {
-  if (fd_ < 0 || error_ != 0) return;
+  if (file_.fd() < 0 || error_ != 0) return;
   buffer_.append(text);
   if (buffer_.size() >= kBufferSize) FlushBuffer();
 }
@@ -74,7 +43,7 @@ void TStream::Write(std::string_view text) {
 void TStream::FlushBuffer() {
   std::size_t done = 0;
   while (done < buffer_.size() && error_ == 0) {
-    ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    ssize_t n = write(file_.fd(), buffer_.data() + done, buffer_.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno != EINTR) {
@@ -86,46 +55,12 @@ void TStream::FlushBuffer() {
   buffer_.clear();
 }
 
-WriteResult TStream::Close() {
-  WriteResult result;
-  if (fd_ < 0) {
-    result.error = "already closed";
-    return result;
-  }
+Result<std::string> TStream::Close() {
+  if (file_.fd() < 0) return Error{ErrorKind::Io, "already closed"};
   FlushBuffer();
-  if (close(fd_) != 0 && error_ == 0) error_ = errno;
-  fd_ = -1;
   if (error_ != 0) {
-    result.error = std::strerror(error_);
-    Abandon();
-    return result;
+    file_.Discard();
+    return SystemError(error_);
   }
-  for (int n = 1; n <= kMostNameTries; ++n) {
-    std::string name = n == 1 ? stem_ + extension_ : stem_ + "-" + std::to_string(n) + extension_;
-    if (RenameNoReplace(temp_path_.c_str(), name.c_str()) == 0) {
-      temp_path_.clear();
-      result.ok = true;
-      result.name = std::move(name);
-      return result;
-    }
-    if (errno != EEXIST) {
-      result.error = std::strerror(errno);
-      Abandon();
-      return result;
-    }
-  }
-  result.error = "every candidate name is taken";
-  Abandon();
-  return result;
-}
-
-void TStream::Abandon() {
-  if (fd_ >= 0) {
-    close(fd_);
-    fd_ = -1;
-  }
-  if (!temp_path_.empty()) {
-    unlink(temp_path_.c_str());
-    temp_path_.clear();
-  }
+  return file_.Publish(stem_, extension_);
 }

@@ -1,25 +1,19 @@
 // Writing text files that never replace an existing file and are never left half-written.
-// Lines go to a temporary file in the target folder; Close() publishes it under the first free
-// name of STEM EXT, STEM-2 EXT, STEM-3 EXT, ... with an atomic no-replace rename.
+// Lines go to a file in the target folder that has no name yet; Close() publishes it under the
+// first free name of STEM EXT, STEM-2 EXT, STEM-3 EXT, ..., which it never replaces.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-// The outcome of publishing a file: its final name, or why it could not be written.
-struct WriteResult {
-  bool ok = false;
-  std::string name;   // the name the file was published under
-  std::string error;  // what went wrong, for one line on stderr
-};
+#include "platform/result.h"
+#include "platform/stream_file.h"
 
 class TStream {
  public:
-  // Opens a temporary file beside STEM EXT; null with `error` set when it cannot be created.
-  static std::shared_ptr<TStream> WriteNew(std::string stem, std::string extension,
-                                           std::string* error);
-  ~TStream();
+  // Opens a new file in the folder of STEM EXT, or says why it cannot be created.
+  static Result<std::shared_ptr<TStream>> WriteNew(std::string stem, std::string extension);
   TStream(const TStream&) = delete;
   TStream& operator=(const TStream&) = delete;
 
@@ -29,17 +23,15 @@ class TStream {
   // Writes the bytes as they are: lines that already hold their CR LF.
   void Write(std::string_view text);
 
-  // Writes out what is buffered, closes and publishes the file. On any failure, earlier or now,
-  // the temporary file is removed and nothing is left behind.
-  WriteResult Close();
+  // Writes out what is buffered, closes and publishes the file; returns the name it got. On any
+  // failure, earlier or now, nothing of the file is left behind.
+  Result<std::string> Close();
 
  private:
-  TStream(int fd, std::string temp_path, std::string stem, std::string extension);
+  TStream(StreamFile file, std::string stem, std::string extension);
   void FlushBuffer();
-  void Abandon();
 
-  int fd_;
-  std::string temp_path_;
+  StreamFile file_;  // a stream dropped unclosed discards its file with it
   std::string stem_;
   std::string extension_;
   std::string buffer_;

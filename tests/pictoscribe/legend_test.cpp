@@ -29,13 +29,13 @@ Written Legend(const TColorMap& registry, const TColorMap& tally) {
   int console = open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(console, STDOUT_FILENO);
   close(console);
-  std::shared_ptr<TStream> out = TStream::WriteNew((folder / "legend").string(), ".bmx", nullptr);
+  std::shared_ptr<TStream> out = TStream::WriteNew((folder / "legend").string(), ".bmx").value();
   WriteLegend(registry, tally, *out);
-  WriteResult result = out->Close();
+  Result<std::string> result = out->Close();
   dup2(saved, STDOUT_FILENO);
   close(saved);
-  EXPECT_TRUE(result.ok) << result.error;
-  return {fixtures::ReadFile(console_path), fixtures::ReadFile(result.name)};
+  EXPECT_TRUE(result) << result.error().message;
+  return {fixtures::ReadFile(console_path), result ? fixtures::ReadFile(*result) : ""};
 }
 
 TEST(Legend, SumsRegistryAndTallyInOrderOnBothOutputs) {

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace fixtures {
 
@@ -30,5 +33,55 @@ struct RunResult {
 // Runs `program` with the options; the captures are kept in `scratch`.
 RunResult RunProgram(const std::filesystem::path& program, const RunOptions& options,
                      const std::filesystem::path& scratch);
+
+// How a started program's standard stream is set up: a pipe the test holds, or closed.
+enum class StreamSetup { kPipe, kClosed };
+
+struct StartOptions {
+  std::vector<std::string> args;
+  std::filesystem::path start_in;  // the working folder at start
+  // faketime's frozen clock; empty: the real clock. faketime opens files of its own in the
+  // program, which take the place of closed standard streams: closed ones need the real clock.
+  std::string clock;
+  StreamSetup input = StreamSetup::kPipe;
+  StreamSetup output = StreamSetup::kPipe;
+  bool stderr_closed = false;      // else stderr goes to a file in `scratch`
+};
+
+// A program started and left running while the test talks to it: feeds its input, waits for its
+// output, signals it, looks at it in /proc, then waits for its end. Killed if the test leaves
+// it running.
+class StartedProgram {
+ public:
+  StartedProgram(const std::filesystem::path& program, const StartOptions& options,
+                 const std::filesystem::path& scratch);
+  ~StartedProgram();
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Writes all of `bytes` to its standard input; false when it no longer reads.
+  bool Feed(std::string_view bytes);
+  void CloseInput();
+  // Reads its standard output until it holds `text`; false when the output ends first.
+  bool WaitForOutput(std::string_view text);
+  // A "Name:" line's number from /proc/PID/status ("VmHWM") or /proc/PID/io ("syscr").
+  long ProcValue(const std::string& file, const std::string& name) const;
+  // Closes its input, reads its output to the end and waits for it: the wait status.
+  int Wait();
+
+  const std::string& out() const { return out_; }
+  std::string err() const;
+
+ private:
+  // Adds what its output holds next; false at its end.
+  bool ReadOutput();
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string out_;
+  std::filesystem::path err_path_;
+};
 
 }  // namespace fixtures

@@ -1,67 +1,93 @@
+// TStream: lines with CR LF, published under the first free name, never replacing a file, and
+// nothing left behind when writing fails or the stream is dropped.
 #include "platform/stream.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sys/resource.h>
 #include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "support/files.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 class StreamTest : public ::testing::Test {
  protected:
-  std::vector<std::string> Names() const { return fixtures::Names(dir_.path()); }
-  std::string Stem(const char* name) const { return (dir_ / name).string(); }
-  fixtures::TempFolder dir_{"stream_test"};
+  std::string Stem(const std::string& name) const { return (folder_ / name).string(); }
+  std::vector<std::string> Names() const { return fixtures::Names(folder_.path()); }
+  fixtures::TempFolder folder_{"stream_test"};
 };
 
-}  // namespace
-
 TEST_F(StreamTest, WritesLinesWithCrLfAndPublishesUnderTheName) {
-  std::string error;
-  auto out = TStream::WriteNew(Stem("map"), ".txt", &error);
-  ASSERT_TRUE(out) << error;
-  out->WriteLine("");
-  out->WriteLine("ab");
-  WriteResult result = out->Close();
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.name, Stem("map") + ".txt");
-  EXPECT_EQ(fixtures::ReadFile(result.name), "\r\nab\r\n");
+  Result<std::shared_ptr<TStream>> out = TStream::WriteNew(Stem("map"), ".txt");
+  ASSERT_TRUE(out) << out.error().message;
+  (*out)->WriteLine("");
+  (*out)->WriteLine("ab");
+  (*out)->Write("cd\r\n");
+  Result<std::string> name = (*out)->Close();
+  ASSERT_TRUE(name) << name.error().message;
+  EXPECT_EQ(*name, Stem("map") + ".txt");
+  EXPECT_EQ(fixtures::ReadFile(*name), "\r\nab\r\ncd\r\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"map.txt"});
 }
 
 TEST_F(StreamTest, NeverReplacesAnExistingFile) {
+  fixtures::WriteFile(folder_ / "map.txt", "mine");
   std::vector<std::string> published;
-  for (int i = 0; i < 3; ++i) {
-    auto out = TStream::WriteNew(Stem("map"), ".txt", nullptr);
-    ASSERT_TRUE(out);
+  for (int i = 0; i < 2; ++i) {
+    std::shared_ptr<TStream> out = TStream::WriteNew(Stem("map"), ".txt").value();
     out->WriteLine(std::to_string(i));
-    published.push_back(out->Close().name);
+    published.push_back(out->Close().value());
   }
   EXPECT_EQ(Names(), (std::vector<std::string>{"map-2.txt", "map-3.txt", "map.txt"}));
-  EXPECT_EQ(fixtures::ReadFile(published[0]), "0\r\n");
-  EXPECT_EQ(fixtures::ReadFile(published[2]), "2\r\n");
+  EXPECT_EQ(fixtures::ReadFile(folder_ / "map.txt"), "mine");
+  EXPECT_EQ(published, (std::vector<std::string>{Stem("map-2.txt"), Stem("map-3.txt")}));
+  EXPECT_EQ(fixtures::ReadFile(published[1]), "1\r\n");
+}
+
+// The longest name the file system accepts is written: nothing about the file while it is written
+// needs a longer one.
+TEST_F(StreamTest, WritesTheLongestNameTheFileSystemAccepts) {
+  std::string stem(251, 'n');
+  std::shared_ptr<TStream> out = TStream::WriteNew(Stem(stem), ".txt").value();
+  out->WriteLine("x");
+  Result<std::string> name = out->Close();
+  ASSERT_TRUE(name) << name.error().message;
+  EXPECT_EQ(Names(), std::vector<std::string>{stem + ".txt"});
+  EXPECT_EQ(fixtures::ReadFile(*name), "x\r\n");
 }
 
 TEST_F(StreamTest, UnclosedStreamLeavesNothingBehind) {
   {
-    auto out = TStream::WriteNew(Stem("map"), ".txt", nullptr);
-    ASSERT_TRUE(out);
+    std::shared_ptr<TStream> out = TStream::WriteNew(Stem("map"), ".txt").value();
     out->WriteLine("half");
+    EXPECT_LE(Names().size(), 1u) << "at most a hidden file while it is written";
   }
   EXPECT_TRUE(Names().empty());
 }
 
-TEST_F(StreamTest, ReadOnlyFolderIsAnErrorNotACrash) {
+TEST_F(StreamTest, ClosingTwiceIsAnErrorAndKeepsTheFile) {
+  std::shared_ptr<TStream> out = TStream::WriteNew(Stem("map"), ".txt").value();
+  ASSERT_TRUE(out->Close());
+  Result<std::string> again = out->Close();
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().message, "already closed");
+  EXPECT_EQ(Names(), std::vector<std::string>{"map.txt"});
+}
+
+TEST_F(StreamTest, FolderThatCannotTakeTheFileIsAnError) {
+  Result<std::shared_ptr<TStream>> missing = TStream::WriteNew(Stem("gone/map"), ".txt");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
+  EXPECT_EQ(missing.error().message, "No such file or directory");
+
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  std::string error;
-  EXPECT_FALSE(TStream::WriteNew(Stem("map"), ".txt", &error));
-  EXPECT_FALSE(error.empty());
+  std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::owner_exec);
+  Result<std::shared_ptr<TStream>> read_only = TStream::WriteNew(Stem("map"), ".txt");
+  ASSERT_FALSE(read_only);
+  EXPECT_EQ(read_only.error().message, "Permission denied");
 }
 
 TEST_F(StreamTest, FailedWriteIsReportedAndRemovesTheFile) {
@@ -73,14 +99,15 @@ TEST_F(StreamTest, FailedWriteIsReportedAndRemovesTheFile) {
   small.rlim_cur = 1000;
   setrlimit(RLIMIT_FSIZE, &small);
 
-  auto out = TStream::WriteNew(Stem("big"), ".txt", nullptr);
-  ASSERT_TRUE(out);
+  std::shared_ptr<TStream> out = TStream::WriteNew(Stem("big"), ".txt").value();
   for (int i = 0; i < 20000; ++i) out->WriteLine("0123456789");
-  WriteResult result = out->Close();
+  Result<std::string> name = out->Close();
 
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, old_handler);
-  EXPECT_FALSE(result.ok);
-  EXPECT_FALSE(result.error.empty());
+  ASSERT_FALSE(name);
+  EXPECT_EQ(name.error().message, "File too large");
   EXPECT_TRUE(Names().empty());
 }
+
+}  // namespace

@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "orbwright/tile.h"
-#include "platform/stream.h"
 
 using TileRef = std::shared_ptr<TTile>;
 using TilePalette = std::vector<TileRef>;
@@ -34,6 +34,13 @@ class TileGrid {
   }
   int width_ = 0;
   std::vector<TileRef> cells_;
+};
+
+// The outcome of a map save: the file's name, or why it could not be written.
+struct WriteResult {
+  bool ok = false;
+  std::string name;
+  std::string error;
 };
 
 class T2DMap {

@@ -6,6 +6,7 @@
 
 #include "orbwright/map.h"
 #include "platform/datetime.h"
+#include "platform/stream.h"
 #include "platform/text.h"
 
 std::string MapFileStamp(std::string_view date, std::string_view time) {
@@ -21,8 +22,11 @@ WriteResult T2DMap::Save() const {
   const std::string extension = ".txt";
 
   WriteResult result;
-  std::shared_ptr<TStream> out = TStream::WriteNew(stem, extension, &result.error);
-  if (out) {
+  Result<std::shared_ptr<TStream>> opened = TStream::WriteNew(stem, extension);
+  if (!opened) {
+    result.error = opened.error().message;
+  } else {
+    TStream* out = opened->get();
     // A map without cells still writes one (empty) line per row.
     const std::int32_t columns = tiles.empty() ? 0 : width;
     out->WriteLine("");
@@ -34,7 +38,12 @@ WriteResult T2DMap::Save() const {
       out->WriteLine(line);
     }
     out->WriteLine("");
-    result = out->Close();
+    Result<std::string> closed = out->Close();
+    if (closed) {
+      result = {true, *closed, ""};
+    } else {
+      result.error = closed.error().message;
+    }
   }
   // The program goes on after a failed save; the user learns of it from this one line.
   if (!result.ok) {

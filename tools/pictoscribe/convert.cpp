@@ -47,8 +47,8 @@ bool ConvertImage(const std::string& cmd) {
 
   // The file is written while the image decodes. Where it cannot be created the image is still
   // decoded to the end: an image that does not load is reported as such first.
-  std::string create_error;
-  std::shared_ptr<TStream> fileout = TStream::WriteNew(stem, ".bmx", &create_error);
+  Result<std::shared_ptr<TStream>> created = TStream::WriteNew(stem, ".bmx");
+  std::shared_ptr<TStream> fileout = created ? *created : nullptr;
   if (fileout) fileout->WriteLine(LabelLine(fileName));
   // Two readers of every decoded block: this thread writes the codes, another counts.
   TColorMap tally;
@@ -72,7 +72,7 @@ bool ConvertImage(const std::string& cmd) {
   }
   Print(fileName + " ...");
   if (!fileout) {
-    ReportDataFileFailure("cannot create", name, create_error);
+    ReportDataFileFailure("cannot create", name, created.error().message);
     return false;
   }
   fileout->WriteLine("");
@@ -80,9 +80,9 @@ bool ConvertImage(const std::string& cmd) {
   tally.Settle();
   WriteLegend(TColor::colorMap, tally, *fileout);
   fileout->WriteLine("EndRem");
-  WriteResult written = fileout->Close();
-  if (!written.ok) {
-    ReportDataFileFailure("could not write", name, written.error);
+  Result<std::string> written = fileout->Close();
+  if (!written) {
+    ReportDataFileFailure("could not write", name, written.error().message);
     return false;
   }
   TColor::colorMap.MergeFrom(tally);
