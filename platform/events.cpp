@@ -12,9 +12,9 @@
 
 namespace {
 
-void Handle(const SystemEvent& event) {
+void Handle(const GraphicsBackend& source, const SystemEvent& event) {
   if (event.kind == SystemEvent::Kind::TimerTick) {
-    CountTimerTick(event.code);
+    CountTimerTick(source, event.code);
   } else {
     HandleInputEvent(event);
   }
@@ -26,7 +26,7 @@ void PollSystem() {
   GraphicsBackend* backend = CurrentGraphicsBackend();
   if (!backend) return;
   SystemEvent event;
-  while (backend->PollEvent(event)) Handle(event);
+  while (backend->PollEvent(event)) Handle(*backend, event);
 }
 
 void WaitSystem() {
@@ -37,6 +37,6 @@ void WaitSystem() {
   if (!backend->WaitEvent(event, error)) {
     throw std::runtime_error("waiting for events failed: " + error);
   }
-  Handle(event);
+  Handle(*backend, event);
   PollSystem();
 }

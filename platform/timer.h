@@ -28,14 +28,18 @@ class TTimer {
   int Wait();
 
   int PeriodMillis() const { return periodMillis_; }
-  int Ticks() const { return _ticks; }
-
   // Ticks counted so far, and the count at the previous Wait.
-  int _ticks = 0;
-  int _wticks = 0;
+  int Ticks() const { return _ticks; }
+  int TicksAtLastWait() const { return _wticks; }
 
  private:
+  friend void CountTimerTick(const GraphicsBackend& source, int timerId);
+
+  // A timer is known by its back end and the id that back end gave it: each back end numbers
+  // its timers from 1, so the id alone would mix up the timers of an old and a new window.
   std::weak_ptr<GraphicsBackend> backend_;
   int id_ = 0;
   int periodMillis_ = 0;
+  int _ticks = 0;
+  int _wticks = 0;
 };

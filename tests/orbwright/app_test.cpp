@@ -198,9 +198,9 @@ TEST_F(AppTest, OneWaitPerFrameEvenAfterMissedTicks) {
   // tick) and then takes all six at once; the frame after waits for one new tick again.
   for (int i = 0; i < 5; ++i) recorder->pending.push_back(R::TickEvent(TimerId()));
   EXPECT_FALSE(RunFrame(app));
-  EXPECT_EQ(app.timer->_wticks, 6);
+  EXPECT_EQ(app.timer->TicksAtLastWait(), 6);
   EXPECT_FALSE(RunFrame(app));
-  EXPECT_EQ(app.timer->_wticks, 7);
+  EXPECT_EQ(app.timer->TicksAtLastWait(), 7);
   EXPECT_EQ(recorder->waits, 2);
 }
 

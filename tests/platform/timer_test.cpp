@@ -67,6 +67,37 @@ TEST(Timer, StopsItsSystemTimerWhenDestroyed) {
   EXPECT_TRUE(recorder->runningTimers.empty());
 }
 
+TEST(Timer, ANewWindowsTimerKeepsTickingWhenTheOldWindowsTimerIsDropped) {
+  ScopedRecorder cleanup;  // puts the usual factory and an empty input state back afterwards
+  // Each window is a new back end, and each back end numbers its timers from 1.
+  std::shared_ptr<RecordingBackend> window;
+  SetBackendFactory([&window](const WindowRequest&, std::string&) {
+    window = std::make_shared<RecordingBackend>();
+    return std::shared_ptr<GraphicsBackend>(window);
+  });
+  ASSERT_NE(Graphics(320, 200), nullptr);
+  auto oldTimer = TTimer::Create(59.0);
+  ASSERT_NE(oldTimer, nullptr);
+  ASSERT_NE(Graphics(320, 200), nullptr);  // closes the first window
+  auto newTimer = TTimer::Create(59.0);
+  ASSERT_NE(newTimer, nullptr);
+  const int id = window->runningTimers.at(0);
+  ASSERT_EQ(id, 1) << "the same id as the old window's timer";
+
+  window->pending = {R::TickEvent(id)};
+  KeyDown(KEY_A);
+  EXPECT_EQ(newTimer->Ticks(), 1);
+  EXPECT_EQ(oldTimer->Ticks(), 0) << "the old window's timer takes no tick of the new window";
+
+  oldTimer.reset();
+  window->pending = {R::TickEvent(id)};
+  KeyDown(KEY_A);
+  // Checked before waiting: a lost tick would leave Wait blocked for good.
+  ASSERT_EQ(newTimer->Ticks(), 2) << "dropping the old timer left the new one counting";
+  window->ArriveWhileWaiting({R::TickEvent(id)});
+  EXPECT_EQ(newTimer->Wait(), 3);
+}
+
 class TimerWait : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +113,7 @@ class TimerWait : public ::testing::Test {
 TEST_F(TimerWait, WaitsForANewEventEvenWhenTicksAreCountedAlready) {
   recorder->pending = {R::TickEvent(id), R::TickEvent(id), R::TickEvent(id)};
   KeyDown(KEY_A);  // any input call counts the queued ticks
-  ASSERT_EQ(timer->_ticks, 3);
+  ASSERT_EQ(timer->Ticks(), 3);
   recorder->ArriveWhileWaiting({kOther});
   EXPECT_EQ(timer->Wait(), 3) << "all ticks since the previous wait, at once";
   EXPECT_EQ(recorder->waits, 1) << "it blocked once for a new event";
@@ -109,7 +140,7 @@ TEST_F(TimerWait, ASlowFrameIsNeverFollowedByABurst) {
   int waitsBefore = recorder->waits;
   EXPECT_EQ(timer->Wait(), 1) << "the next wait takes the next simulated tick";
   EXPECT_EQ(recorder->waits, waitsBefore + 1);
-  EXPECT_EQ(timer->_wticks, timer->_ticks);
+  EXPECT_EQ(timer->TicksAtLastWait(), timer->Ticks());
 }
 
 TEST_F(TimerWait, TicksArrivingWithOtherEventsAreTakenTogether) {
