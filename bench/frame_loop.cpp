@@ -78,9 +78,9 @@ double RunViews(App& app, int tick, std::initializer_list<int> views) {
 
 int main() {
   App app;
-  std::string failure = StartUp(app);
-  if (!failure.empty()) {
-    std::fprintf(stderr, "orbwright_frame_loop: %s\n", failure.c_str());
+  Result<void> started = StartUp(app);
+  if (!started) {
+    std::fprintf(stderr, "orbwright_frame_loop: %s\n", started.error().message.c_str());
     return 1;
   }
   // Settle: the window is mapped and the first frames are out.

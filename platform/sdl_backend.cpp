@@ -142,12 +142,17 @@ std::string ProbeOpenGlDrivers() {
   return got == answer.size() ? answer : verdicts;
 }
 
+struct ChosenRenderer {
+  SDL_Renderer* renderer = nullptr;
+  std::string name;
+};
+
 // Tries the hardware drivers in SDL's order, skipping OpenGL drivers that draw in software, then
 // the software renderer. SDL's own SDL_RENDER_DRIVER hint, when set, picks a driver by name and
 // is taken as it is.
-SDL_Renderer* ChooseRenderer(SDL_Window* window, const std::string& openGlVerdicts,
-                             std::string& name, std::string& error) {
+Result<ChosenRenderer> ChooseRenderer(SDL_Window* window, const std::string& openGlVerdicts) {
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  std::string refusal;  // why the last driver tried could not start
   const char* hinted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   std::string wanted = hinted ? Lower(hinted) : std::string();
   int drivers = SDL_GetNumRenderDrivers();
@@ -163,25 +168,20 @@ SDL_Renderer* ChooseRenderer(SDL_Window* window, const std::string& openGlVerdic
     if (wanted.empty() && openGlVerdicts.at(static_cast<std::size_t>(i)) == 'S') continue;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED);
     if (!renderer) {
-      error = SDL_GetError();
+      refusal = SDL_GetError();
       continue;
     }
-    name = info.name;
-    return renderer;
+    return ChosenRenderer{renderer, info.name};
   }
   if (software < 0) {
-    if (error.empty()) error = "no renderer is available";
-    return nullptr;
+    return Error{ErrorKind::Unavailable,
+                 refusal.empty() ? "no renderer is available" : refusal};
   }
   // Without this hint SDL puts the software renderer's frame through OpenGL when it can.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer* renderer = SDL_CreateRenderer(window, software, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  name = "software";
-  return renderer;
+  if (!renderer) return Error{ErrorKind::Unavailable, SDL_GetError()};
+  return ChosenRenderer{renderer, "software"};
 }
 
 // The white atlas with the font's coverage (or its threshold, for masking) as alpha.
@@ -234,7 +234,7 @@ class SdlBackend final : public GraphicsBackend {
  public:
   SdlBackend() : s_(std::make_unique<State>()) {}
   ~SdlBackend() override;
-  bool Open(const WindowRequest& request, std::string& error);
+  Result<void> Open(const WindowRequest& request);
 
   void Cls() override;
   void Flip(int sync) override;
@@ -245,9 +245,9 @@ class SdlBackend final : public GraphicsBackend {
   void SetImageFont(const std::shared_ptr<TImageFont>& font) override;
   void DrawText(std::string_view text, float x, float y) override;
 
-  bool PollEvent(SystemEvent& event) override;
-  bool WaitEvent(SystemEvent& event, std::string& error) override;
-  int StartTimer(int periodMillis, std::string& error) override;
+  std::optional<SystemEvent> PollEvent() override;
+  Result<SystemEvent> WaitEvent() override;
+  Result<int> StartTimer(int periodMillis) override;
   void StopTimer(int id) override;
   std::string RendererName() const override { return s_->rendererName; }
 
@@ -274,7 +274,7 @@ class SdlBackend final : public GraphicsBackend {
   };
 
   SDL_Texture* AtlasFor(const std::shared_ptr<TImageFont>& font, bool mask);
-  void Translate(const SDL_Event& in, SystemEvent& out) const;
+  SystemEvent Translate(const SDL_Event& in) const;
 
   std::unique_ptr<State> s_;
 };
@@ -293,33 +293,31 @@ SdlBackend::~SdlBackend() {
   if (s_->sdlStarted) SDL_Quit();
 }
 
-bool SdlBackend::Open(const WindowRequest& request, std::string& error) {
+Result<void> SdlBackend::Open(const WindowRequest& request) {
   ChooseVideoDrivers();
   const char* hinted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   std::string openGlVerdicts = hinted && *hinted ? std::string() : ProbeOpenGlDrivers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-    error = NoDisplayReason(SDL_GetError());
+    Error noDisplay{ErrorKind::Unavailable, NoDisplayReason(SDL_GetError())};
     SDL_Quit();
-    return false;
+    return noDisplay;
   }
   s_->sdlStarted = true;
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (request.depth != 0) flags |= SDL_WINDOW_FULLSCREEN;
   s_->window = SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, request.width, request.height, flags);
-  if (!s_->window) {
-    error = SDL_GetError();
-    return false;
-  }
-  s_->renderer = ChooseRenderer(s_->window, openGlVerdicts, s_->rendererName, error);
-  if (!s_->renderer) return false;
+  if (!s_->window) return Error{ErrorKind::Unavailable, SDL_GetError()};
+  Result<ChosenRenderer> chosen = ChooseRenderer(s_->window, openGlVerdicts);
+  if (!chosen) return chosen.error();
+  s_->renderer = chosen->renderer;
+  s_->rendererName = std::move(chosen->name);
   s_->tickEventType = SDL_RegisterEvents(1);
   if (s_->tickEventType == static_cast<Uint32>(-1)) {
-    error = "no SDL event type is left for timer ticks";
-    return false;
+    return Error{ErrorKind::Unavailable, "no SDL event type is left for timer ticks"};
   }
   SDL_ShowWindow(s_->window);
-  return true;
+  return {};
 }
 
 void SdlBackend::Cls() {
@@ -401,8 +399,8 @@ void SdlBackend::DrawText(std::string_view text, float x, float y) {
   }
 }
 
-void SdlBackend::Translate(const SDL_Event& in, SystemEvent& out) const {
-  out = SystemEvent{};
+SystemEvent SdlBackend::Translate(const SDL_Event& in) const {
+  SystemEvent out;
   switch (in.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -442,9 +440,10 @@ void SdlBackend::Translate(const SDL_Event& in, SystemEvent& out) const {
       }
       break;
   }
+  return out;
 }
 
-bool SdlBackend::PollEvent(SystemEvent& event) {
+std::optional<SystemEvent> SdlBackend::PollEvent() {
   // Reading the X connection costs a system call, and the input layer polls before every one
   // of the some 260 input reads of a frame. So the system is asked at most every half
   // millisecond; in between, only what SDL has queued already (timer ticks included) is taken.
@@ -454,27 +453,21 @@ bool SdlBackend::PollEvent(SystemEvent& event) {
     s_->lastPump = now;
   }
   SDL_Event in;
-  if (SDL_PeepEvents(&in, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
-  Translate(in, event);
-  return true;
+  if (SDL_PeepEvents(&in, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
+    return std::nullopt;
+  }
+  return Translate(in);
 }
 
-bool SdlBackend::WaitEvent(SystemEvent& event, std::string& error) {
+Result<SystemEvent> SdlBackend::WaitEvent() {
   SDL_Event in;
-  if (!SDL_WaitEvent(&in)) {
-    error = SDL_GetError();
-    return false;
-  }
+  if (!SDL_WaitEvent(&in)) return Error{ErrorKind::Unavailable, SDL_GetError()};
   s_->lastPump = SDL_GetPerformanceCounter();
-  Translate(in, event);
-  return true;
+  return Translate(in);
 }
 
-int SdlBackend::StartTimer(int periodMillis, std::string& error) {
-  if (periodMillis <= 0) {
-    error = "the period must be at least 1 ms";
-    return 0;
-  }
+Result<int> SdlBackend::StartTimer(int periodMillis) {
+  if (periodMillis <= 0) return Error{ErrorKind::Unsupported, "the period must be at least 1 ms"};
   TimerSlot& slot = s_->timers.emplace_back();
   slot.id = s_->nextTimerId++;
   slot.eventType = s_->tickEventType;
@@ -482,9 +475,9 @@ int SdlBackend::StartTimer(int periodMillis, std::string& error) {
   slot.nextDue = SDL_GetTicks64() + slot.periodMillis;
   slot.sdlId = SDL_AddTimer(static_cast<Uint32>(periodMillis), PostTick, &slot);
   if (slot.sdlId == 0) {
-    error = SDL_GetError();
+    Error refused{ErrorKind::Unavailable, SDL_GetError()};
     s_->timers.pop_back();
-    return 0;
+    return refused;
   }
   return slot.id;
 }
@@ -508,8 +501,8 @@ bool IsSoftwareRasterizer(const std::string& glRenderer) {
   return false;
 }
 
-std::shared_ptr<GraphicsBackend> OpenSdlWindow(const WindowRequest& request, std::string& error) {
+Result<std::shared_ptr<GraphicsBackend>> OpenSdlWindow(const WindowRequest& request) {
   auto backend = std::make_shared<SdlBackend>();
-  if (!backend->Open(request, error)) return nullptr;
-  return backend;
+  if (Result<void> opened = backend->Open(request); !opened) return opened.error();
+  return std::shared_ptr<GraphicsBackend>(std::move(backend));
 }

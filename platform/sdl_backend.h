@@ -6,12 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/result.h"
+
 class GraphicsBackend;
 struct WindowRequest;
 
-// Opens and shows the window. Null with the reason in `error` when it cannot be opened (no
-// display, no renderer).
-std::shared_ptr<GraphicsBackend> OpenSdlWindow(const WindowRequest& request, std::string& error);
+// Opens and shows the window, or says why it cannot (no display, no renderer).
+Result<std::shared_ptr<GraphicsBackend>> OpenSdlWindow(const WindowRequest& request);
 
 // True when an OpenGL renderer string names a software rasterizer (llvmpipe, softpipe, swrast).
 bool IsSoftwareRasterizer(const std::string& glRenderer);

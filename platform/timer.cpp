@@ -37,26 +37,24 @@ void CountTimerTick(const GraphicsBackend& source, int timerId) {
   }
 }
 
-std::shared_ptr<TTimer> TTimer::Create(double hertz) {
+Result<std::shared_ptr<TTimer>> TTimer::CreateResult(double hertz) {
   double period = hertz > 0 ? 1000.0 / hertz : 0.0;
   if (!(period >= 1.0) || period > 1e9) {
-    SetGraphicsError("no period of whole milliseconds at " + std::to_string(hertz) + " Hz");
-    return nullptr;
+    return Error{ErrorKind::Unsupported,
+                 "no period of whole milliseconds at " + std::to_string(hertz) + " Hz"};
   }
   int periodMillis = static_cast<int>(period);  // truncated: 59 Hz ticks every 16 ms
   std::weak_ptr<GraphicsBackend> backendRef = CurrentGraphicsBackendRef();
   GraphicsBackend* backend = CurrentGraphicsBackend();
-  if (!backend) {
-    SetGraphicsError("no window to run a timer for");
-    return nullptr;
-  }
-  std::string error;
-  int id = backend->StartTimer(periodMillis, error);
-  if (id <= 0) {
-    SetGraphicsError(error.empty() ? "the system refused a timer" : error);
-    return nullptr;
-  }
-  return std::make_shared<TTimer>(backendRef, id, periodMillis);
+  if (!backend) return Error{ErrorKind::Unavailable, "no window to run a timer for"};
+  Result<int> id = backend->StartTimer(periodMillis);
+  if (!id) return id.error();
+  return std::make_shared<TTimer>(backendRef, *id, periodMillis);
+}
+
+std::shared_ptr<TTimer> TTimer::Create(double hertz) {
+  Result<std::shared_ptr<TTimer>> timer = CreateResult(hertz);
+  return timer ? *timer : nullptr;
 }
 
 TTimer::TTimer(std::weak_ptr<GraphicsBackend> backend, int id, int periodMillis)

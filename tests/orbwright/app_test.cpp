@@ -50,7 +50,8 @@ class ScopedWindir {
 class AppTest : public ::testing::Test {
  protected:
   void StartUpOrFail() {
-    ASSERT_EQ(StartUp(app), "");
+    Result<void> started = StartUp(app);
+    ASSERT_TRUE(started) << started.error().message;
     recorder->calls.clear();
   }
   int TimerId() { return recorder->runningTimers.at(0); }
@@ -70,7 +71,7 @@ TEST(GlyphFontPath, JoinsWindirWithTheFontsFolderAsTheyStand) {
 }
 
 TEST_F(AppTest, StartUpOpensTheWindowStartsTheTimerAndMakesTheInputArrays) {
-  ASSERT_EQ(StartUp(app), "");
+  ASSERT_TRUE(StartUp(app));
   ASSERT_EQ(recorder.windows.size(), 1u);
   EXPECT_EQ(recorder.windows[0].title, "Orbwright");
   EXPECT_EQ(recorder.windows[0].width, 800);
@@ -92,7 +93,7 @@ TEST_F(AppTest, StartUpOpensTheWindowStartsTheTimerAndMakesTheInputArrays) {
 }
 
 TEST_F(AppTest, MissingConsolaLeavesBothFontsNullAndStartUpGoesOn) {
-  ASSERT_EQ(StartUp(app), "") << "no windir: /fonts/consola.ttf does not exist";
+  ASSERT_TRUE(StartUp(app)) << "no windir: /fonts/consola.ttf does not exist";
   EXPECT_EQ(app.font16, nullptr);
   EXPECT_EQ(app.font22, nullptr);
 }
@@ -105,7 +106,7 @@ TEST_F(AppTest, LoadsBothFontsFromTheWindirFontsFolder) {
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
   ScopedWindir set(windows.string());
-  ASSERT_EQ(StartUp(app), "");
+  ASSERT_TRUE(StartUp(app));
   fs::remove_all(windows);
   ASSERT_NE(app.font16, nullptr);
   ASSERT_NE(app.font22, nullptr);
@@ -117,13 +118,19 @@ TEST_F(AppTest, LoadsBothFontsFromTheWindirFontsFolder) {
 
 TEST_F(AppTest, StartUpStopsWithTheReasonWhenNoWindowOpens) {
   recorder.failOpen = true;
-  EXPECT_EQ(StartUp(app), "cannot open the window: no display (recorder)");
+  Result<void> started = StartUp(app);
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error().kind, ErrorKind::Unavailable);
+  EXPECT_EQ(started.error().message, "cannot open the window: no display (recorder)");
   EXPECT_TRUE(recorder->timerPeriods.empty()) << "nothing after the window is tried";
 }
 
 TEST_F(AppTest, StartUpStopsWithTheReasonWhenTheTimerCannotStart) {
   recorder->refuseTimers = true;
-  EXPECT_EQ(StartUp(app), "cannot start the frame timer: the recorder refuses timers");
+  Result<void> started = StartUp(app);
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error().kind, ErrorKind::Unavailable);
+  EXPECT_EQ(started.error().message, "cannot start the frame timer: the recorder refuses timers");
 }
 
 TEST_F(AppTest, ProgramWithoutWindowPrintsOneLineAndExitsWithOne) {

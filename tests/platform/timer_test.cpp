@@ -33,7 +33,11 @@ TEST_P(TimerPeriod, IsThousandOverHertzTruncated) {
   if (GetParam().period == 0) {
     EXPECT_EQ(timer, nullptr);
     EXPECT_TRUE(recorder->timerPeriods.empty()) << "nothing was started";
-    EXPECT_FALSE(GraphicsError().empty());
+    auto refused = TTimer::CreateResult(GetParam().hertz);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ErrorKind::Unsupported);
+    EXPECT_NE(refused.error().message.find("no period of whole milliseconds"), std::string::npos)
+        << refused.error().message;
     return;
   }
   ASSERT_NE(timer, nullptr);
@@ -52,11 +56,18 @@ INSTANTIATE_TEST_SUITE_P(Hertz, TimerPeriod,
 TEST(Timer, CannotStartWithoutAWindowOrWhenRefused) {
   SetGraphicsBackend(nullptr);
   EXPECT_EQ(TTimer::Create(59.0), nullptr);
+  auto noWindow = TTimer::CreateResult(59.0);
+  ASSERT_FALSE(noWindow);
+  EXPECT_EQ(noWindow.error().kind, ErrorKind::Unavailable);
+  EXPECT_EQ(noWindow.error().message, "no window to run a timer for");
+
   ScopedRecorder recorder;
   recorder->refuseTimers = true;
   EXPECT_EQ(TTimer::Create(59.0), nullptr);
-  EXPECT_NE(GraphicsError().find("the recorder refuses timers"), std::string::npos)
-      << GraphicsError();
+  auto refused = TTimer::CreateResult(59.0);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::Unavailable);
+  EXPECT_EQ(refused.error().message, "the recorder refuses timers") << "the back end's reason";
 }
 
 TEST(Timer, StopsItsSystemTimerWhenDestroyed) {
@@ -71,7 +82,7 @@ TEST(Timer, ANewWindowsTimerKeepsTickingWhenTheOldWindowsTimerIsDropped) {
   ScopedRecorder cleanup;  // puts the usual factory and an empty input state back afterwards
   // Each window is a new back end, and each back end numbers its timers from 1.
   std::shared_ptr<RecordingBackend> window;
-  SetBackendFactory([&window](const WindowRequest&, std::string&) {
+  SetBackendFactory([&window](const WindowRequest&) -> Result<std::shared_ptr<GraphicsBackend>> {
     window = std::make_shared<RecordingBackend>();
     return std::shared_ptr<GraphicsBackend>(window);
   });

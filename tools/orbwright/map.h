@@ -8,8 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include <string>
+
 #include "orbwright/tile.h"
-#include "platform/stream.h"
+#include "platform/result.h"
 
 using TileRef = std::shared_ptr<TTile>;
 using TilePalette = std::vector<TileRef>;
@@ -46,8 +48,9 @@ class T2DMap {
   // A width or height of 0 or less gives a map without cells.
   static std::shared_ptr<T2DMap> Create(std::int32_t width, std::int32_t height);
 
-  // Writes the glyphs to a new file map-DD-Mon-YYYY-HH-MM-SS.txt in the working folder.
-  WriteResult Save() const;
+  // Writes the glyphs to a new file map-DD-Mon-YYYY-HH-MM-SS.txt in the working folder and
+  // gives the name it took, or "cannot save NAME: REASON" when it cannot be written.
+  Result<std::string> Save() const;
   // Draws cell [x, y] with its top-left corner at (x0 + x * pitch, y0 + y * pitch).
   void Draw(std::int32_t x0, std::int32_t y0, std::int32_t pitch) const;
 

@@ -2,10 +2,9 @@
 // new file named after the local date and time. An existing file is never replaced.
 #include "orbwright/map_save.h"
 
-#include <cstdio>
-
 #include "orbwright/map.h"
 #include "platform/datetime.h"
+#include "platform/stream.h"
 #include "platform/text.h"
 
 std::string MapFileStamp(std::string_view date, std::string_view time) {
@@ -13,7 +12,7 @@ std::string MapFileStamp(std::string_view date, std::string_view time) {
   return Replace(Replace(stamp, ":", "-"), " ", "-");
 }
 
-WriteResult T2DMap::Save() const {
+Result<std::string> T2DMap::Save() const {
   // The time is read before the date, each from its own reading of the clock.
   const std::string time = CurrentTime();
   const std::string date = CurrentDate();
@@ -36,10 +35,8 @@ WriteResult T2DMap::Save() const {
     out->WriteLine("");
     result = out->Close();
   }
-  // The program goes on after a failed save; the user learns of it from this one line.
   if (!result.ok) {
-    std::fprintf(stderr, "orbwright: cannot save %s%s: %s\n", stem.c_str(), extension.c_str(),
-                 result.error.c_str());
+    return Error{ErrorKind::Io, "cannot save " + stem + extension + ": " + result.error};
   }
-  return result;
+  return result.name;
 }
