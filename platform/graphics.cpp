@@ -3,7 +3,7 @@
 #include "platform/graphics.h"
 
 #include "platform/graphics_backend.h"
-#include "platform/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
 
 namespace {
 

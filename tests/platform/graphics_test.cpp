@@ -6,8 +6,8 @@
 
 #include "platform/graphics_backend.h"
 #include "platform/input.h"
-#include "platform/sdl_backend.h"
-#include "platform/sdl_keys.h"
+#include "platform/backends/sdl/sdl_keys.h"
+#include "platform/backends/sdl/sdl_renderer.h"
 #include "platform/testing/recording_backend.h"
 
 namespace {
