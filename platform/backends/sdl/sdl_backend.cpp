@@ -10,6 +10,7 @@
 #include "platform/backends/sdl/sdl_renderer.h"
 #include "platform/backends/sdl/sdl_state.h"
 #include "platform/backends/sdl/sdl_timers.h"
+#include "platform/backends/sdl/sdl_x11_errors.h"
 #include "platform/graphics_backend.h"
 
 namespace {
@@ -69,6 +70,7 @@ SdlBackend::~SdlBackend() {
 
 Result<void> SdlBackend::Open(const WindowRequest& request) {
   ChooseVideoDrivers();
+  IgnoreEventsSentToGoneWindows();
   const char* hinted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   std::string openGlVerdicts = hinted && *hinted ? std::string() : ProbeOpenGlDrivers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
