@@ -26,7 +26,7 @@ constexpr double kRateTolerance = 0.02;  // as a share of kRateGoal, either way
 
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-struct Result {
+struct Measurement {
   double rate = 0;
   double medianWork = 0;
   bool ended = false;
@@ -34,10 +34,10 @@ struct Result {
 
 // Frames as the program runs them, timing DrawFrame alone; at least 5 s and 300 frames, after
 // 60 frames to settle in (caches, the renderer's buffers and, with OpenGL, compiled shaders).
-Result Measure(App& app) {
+Measurement Measure(App& app) {
   for (int i = 0; i < 60; ++i) {
     DrawFrame(app);
-    if (EndFrame(app)) return Result{0, 0, true};
+    if (EndFrame(app)) return Measurement{0, 0, true};
   }
   constexpr int kSamples = 300;
   constexpr double kSeconds = 5.0;
@@ -49,13 +49,13 @@ Result Measure(App& app) {
     Clock::time_point begin = Clock::now();
     DrawFrame(app);
     work.push_back(Millis(Clock::now() - begin));
-    if (EndFrame(app)) return Result{0, 0, true};
+    if (EndFrame(app)) return Measurement{0, 0, true};
     last = Clock::now();
     if (Millis(last - start) <= kSeconds * 1000.0) ++frames;
   }
   work.resize(kSamples);
   std::nth_element(work.begin(), work.begin() + kSamples / 2, work.end());
-  return Result{frames / kSeconds, work[kSamples / 2], false};
+  return Measurement{frames / kSeconds, work[kSamples / 2], false};
 }
 
 const char* const kViewNames[] = {"view 0, flat map", "view 1, globe", "view 2, globe + map"};
@@ -66,7 +66,7 @@ double RunViews(App& app, int tick, std::initializer_list<int> views) {
   double heaviest = 0;
   for (int view : views) {
     app.viewMode = view;
-    Result r = Measure(app);
+    Measurement r = Measure(app);
     if (r.ended) return -1;
     double share = r.medianWork / tick;
     heaviest = std::max(heaviest, share);
@@ -83,9 +83,9 @@ double RunViews(App& app, int tick, std::initializer_list<int> views) {
 
 int main() {
   App app;
-  std::string failure = StartUp(app);
-  if (!failure.empty()) {
-    std::fprintf(stderr, "orbwright_frame_loop: %s\n", failure.c_str());
+  Result<void> started = StartUp(app);
+  if (!started) {
+    std::fprintf(stderr, "orbwright_frame_loop: %s\n", started.error().message.c_str());
     return 1;
   }
   // Settle: the window is mapped and the first frames are out.

@@ -33,9 +33,9 @@ void BM_SaveMap(benchmark::State& state) {
   auto map = T2DMap::Create(64, 32);
   map->Earth();
   for (auto _ : state) {
-    WriteResult result = map->Save();
+    Result<std::string> saved = map->Save();
     state.PauseTiming();
-    fs::remove(result.name);
+    if (saved) fs::remove(*saved);
     state.ResumeTiming();
   }
   fs::current_path(home);

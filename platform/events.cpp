@@ -2,6 +2,7 @@
 // on to the input state and the timers.
 #include "platform/events.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -12,9 +13,9 @@
 
 namespace {
 
-void Handle(const SystemEvent& event) {
+void Handle(const GraphicsBackend& source, const SystemEvent& event) {
   if (event.kind == SystemEvent::Kind::TimerTick) {
-    CountTimerTick(event.code);
+    CountTimerTick(source, event.code);
   } else {
     HandleInputEvent(event);
   }
@@ -25,18 +26,14 @@ void Handle(const SystemEvent& event) {
 void PollSystem() {
   GraphicsBackend* backend = CurrentGraphicsBackend();
   if (!backend) return;
-  SystemEvent event;
-  while (backend->PollEvent(event)) Handle(event);
+  while (std::optional<SystemEvent> event = backend->PollEvent()) Handle(*backend, *event);
 }
 
 void WaitSystem() {
   GraphicsBackend* backend = CurrentGraphicsBackend();
   if (!backend) throw std::runtime_error("waiting for events without a window");
-  SystemEvent event;
-  std::string error;
-  if (!backend->WaitEvent(event, error)) {
-    throw std::runtime_error("waiting for events failed: " + error);
-  }
-  Handle(event);
+  Result<SystemEvent> event = backend->WaitEvent();
+  if (!event) throw std::runtime_error("waiting for events failed: " + event.error().message);
+  Handle(*backend, *event);
   PollSystem();
 }

@@ -3,7 +3,7 @@
 #include "platform/graphics.h"
 
 #include "platform/graphics_backend.h"
-#include "platform/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
 
 namespace {
 
@@ -11,7 +11,6 @@ struct GraphicsModule {
   std::shared_ptr<GraphicsBackend> backend;
   BackendFactory factory;
   std::string appTitle;
-  std::string error;
   bool autoMidHandle = false;
 };
 
@@ -27,23 +26,22 @@ GraphicsBackend* Backend() { return Module().backend.get(); }
 void SetAppTitle(std::string_view title) { Module().appTitle = std::string(title); }
 const std::string& AppTitle() { return Module().appTitle; }
 
-std::shared_ptr<TGraphics> Graphics(int width, int height, int depth, int hertz, int flags) {
+Result<std::shared_ptr<TGraphics>> GraphicsResult(int width, int height, int depth, int hertz,
+                                                  int flags) {
   GraphicsModule& module = Module();
   module.backend.reset();  // one window at a time: close the old one before opening the next
   WindowRequest request{module.appTitle, width, height, depth, hertz, flags};
-  std::string error;
-  std::shared_ptr<GraphicsBackend> backend =
-      module.factory ? module.factory(request, error) : OpenSdlWindow(request, error);
-  if (!backend) {
-    module.error = error.empty() ? "the window could not be opened" : error;
-    return nullptr;
-  }
-  module.backend = backend;
-  return std::make_shared<TGraphics>(std::move(backend));
+  Result<std::shared_ptr<GraphicsBackend>> opened =
+      module.factory ? module.factory(request) : OpenSdlWindow(request);
+  if (!opened) return opened.error();
+  module.backend = *opened;
+  return std::make_shared<TGraphics>(std::move(*opened));
 }
 
-const std::string& GraphicsError() { return Module().error; }
-void SetGraphicsError(std::string reason) { Module().error = std::move(reason); }
+std::shared_ptr<TGraphics> Graphics(int width, int height, int depth, int hertz, int flags) {
+  Result<std::shared_ptr<TGraphics>> graphics = GraphicsResult(width, height, depth, hertz, flags);
+  return graphics ? *graphics : nullptr;
+}
 
 void AutoMidHandle(bool enable) { Module().autoMidHandle = enable; }
 bool AutoMidHandleEnabled() { return Module().autoMidHandle; }

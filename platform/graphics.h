@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 class TImageFont;
 class GraphicsBackend;
 struct WindowRequest;
@@ -30,22 +32,22 @@ const std::string& AppTitle();
 
 // Closes the open window, opens a new one captioned with the application title, and makes it
 // the target of drawing and the source of input. Depth 0 means windowed; hertz and flags are
-// kept for the back end. Null when no window can be opened; GraphicsError() then says why.
+// kept for the back end. Null when no window can be opened.
 std::shared_ptr<TGraphics> Graphics(int width, int height, int depth = 0, int hertz = 60,
                                     int flags = 0);
-// Why the last Graphics or TTimer::Create returned null.
-const std::string& GraphicsError();
-void SetGraphicsError(std::string reason);
+// The same, with the reason when no window can be opened.
+Result<std::shared_ptr<TGraphics>> GraphicsResult(int width, int height, int depth = 0,
+                                                  int hertz = 60, int flags = 0);
 
 // Centres the handle of images loaded or created later. No image functions exist yet, so it
 // only keeps the flag.
 void AutoMidHandle(bool enable);
 bool AutoMidHandleEnabled();
 
-// What Graphics uses to open a window: the SDL window unless a test installs another. Returns
-// null with the reason in `error` when the window cannot be opened.
+// What Graphics uses to open a window: the SDL window unless a test installs another. Gives the
+// open window's back end, or the reason it cannot be opened.
 using BackendFactory =
-    std::function<std::shared_ptr<GraphicsBackend>(const WindowRequest& request, std::string& error)>;
+    std::function<Result<std::shared_ptr<GraphicsBackend>>(const WindowRequest& request)>;
 // Null restores the SDL window.
 void SetBackendFactory(BackendFactory factory);
 

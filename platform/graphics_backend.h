@@ -3,8 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/result.h"
 
 class TImageFont;
 
@@ -52,14 +55,14 @@ class GraphicsBackend {
   virtual void SetImageFont(const std::shared_ptr<TImageFont>& font) = 0;
   virtual void DrawText(std::string_view text, float x, float y) = 0;
 
-  // Events. PollEvent returns false when nothing is pending. WaitEvent blocks until the next
-  // event and returns false only when none can ever come (an error, described in `error`).
-  virtual bool PollEvent(SystemEvent& event) = 0;
-  virtual bool WaitEvent(SystemEvent& event, std::string& error) = 0;
+  // Events. PollEvent gives the next pending event, nothing when none is pending. WaitEvent
+  // blocks until the next event; it fails only when none can ever come.
+  virtual std::optional<SystemEvent> PollEvent() = 0;
+  virtual Result<SystemEvent> WaitEvent() = 0;
 
   // Periodic timers whose ticks come back as TimerTick events on the main thread. StartTimer
-  // returns an id above 0, or 0 with the reason in `error`.
-  virtual int StartTimer(int periodMillis, std::string& error) = 0;
+  // gives the new timer's id, above 0 and counted by this back end alone.
+  virtual Result<int> StartTimer(int periodMillis) = 0;
   virtual void StopTimer(int id) = 0;
 
   // The name of the drawing driver in use, for reports.

@@ -1,10 +1,11 @@
-// TTimer: start and stop through the back end, tick counting by id, and the pacing Wait.
+// TTimer: start and stop through the back end, tick counting per back end and id, and the
+// pacing Wait.
 #include "platform/timer.h"
 
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/events.h"
 #include "platform/graphics.h"
@@ -13,9 +14,10 @@
 
 namespace {
 
-// Running timers by the id their back end gave them; only the main thread touches it.
-std::unordered_map<int, TTimer*>& Running() {
-  static std::unordered_map<int, TTimer*> running;
+// Every live timer; only the main thread touches it. A program runs one or two, so a tick
+// looks them up in turn.
+std::vector<TTimer*>& Running() {
+  static std::vector<TTimer*> running;
   return running;
 }
 
@@ -28,40 +30,40 @@ int MilliSecs() {
   return static_cast<int>(static_cast<std::uint32_t>(ms.count()));
 }
 
-void CountTimerTick(int timerId) {
-  auto found = Running().find(timerId);
-  if (found != Running().end()) ++found->second->_ticks;
+void CountTimerTick(const GraphicsBackend& source, int timerId) {
+  for (TTimer* timer : Running()) {
+    // A timer whose back end is gone never matches, even if a new back end got its address.
+    if (timer->id_ == timerId && timer->backend_.lock().get() == &source) ++timer->_ticks;
+  }
 }
 
-std::shared_ptr<TTimer> TTimer::Create(double hertz) {
+Result<std::shared_ptr<TTimer>> TTimer::CreateResult(double hertz) {
   double period = hertz > 0 ? 1000.0 / hertz : 0.0;
   if (!(period >= 1.0) || period > 1e9) {
-    SetGraphicsError("no period of whole milliseconds at " + std::to_string(hertz) + " Hz");
-    return nullptr;
+    return Error{ErrorKind::Unsupported,
+                 "no period of whole milliseconds at " + std::to_string(hertz) + " Hz"};
   }
   int periodMillis = static_cast<int>(period);  // truncated: 59 Hz ticks every 16 ms
   std::weak_ptr<GraphicsBackend> backendRef = CurrentGraphicsBackendRef();
   GraphicsBackend* backend = CurrentGraphicsBackend();
-  if (!backend) {
-    SetGraphicsError("no window to run a timer for");
-    return nullptr;
-  }
-  std::string error;
-  int id = backend->StartTimer(periodMillis, error);
-  if (id <= 0) {
-    SetGraphicsError(error.empty() ? "the system refused a timer" : error);
-    return nullptr;
-  }
-  return std::make_shared<TTimer>(backendRef, id, periodMillis);
+  if (!backend) return Error{ErrorKind::Unavailable, "no window to run a timer for"};
+  Result<int> id = backend->StartTimer(periodMillis);
+  if (!id) return id.error();
+  return std::make_shared<TTimer>(backendRef, *id, periodMillis);
+}
+
+std::shared_ptr<TTimer> TTimer::Create(double hertz) {
+  Result<std::shared_ptr<TTimer>> timer = CreateResult(hertz);
+  return timer ? *timer : nullptr;
 }
 
 TTimer::TTimer(std::weak_ptr<GraphicsBackend> backend, int id, int periodMillis)
     : backend_(std::move(backend)), id_(id), periodMillis_(periodMillis) {
-  Running()[id_] = this;
+  Running().push_back(this);
 }
 
 TTimer::~TTimer() {
-  Running().erase(id_);
+  std::erase(Running(), this);
   if (auto backend = backend_.lock()) backend->StopTimer(id_);
 }
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/result.h"
+
 class GraphicsBackend;
 
 // Milliseconds of a steady clock since the system started, wrapping at 2^32.
@@ -13,9 +15,10 @@ int MilliSecs();
 class TTimer {
  public:
   // Starts a timer on the current window's back end. Null when the frequency gives no whole
-  // millisecond (hertz above 1000, zero or below) or the timer cannot start; GraphicsError()
-  // then says why.
+  // millisecond (hertz above 1000, zero or below), there is no window, or the system refuses.
   static std::shared_ptr<TTimer> Create(double hertz);
+  // The same, with the reason when no timer can start.
+  static Result<std::shared_ptr<TTimer>> CreateResult(double hertz);
 
   TTimer(std::weak_ptr<GraphicsBackend> backend, int id, int periodMillis);
   TTimer(const TTimer&) = delete;
@@ -28,14 +31,18 @@ class TTimer {
   int Wait();
 
   int PeriodMillis() const { return periodMillis_; }
-  int Ticks() const { return _ticks; }
-
   // Ticks counted so far, and the count at the previous Wait.
-  int _ticks = 0;
-  int _wticks = 0;
+  int Ticks() const { return _ticks; }
+  int TicksAtLastWait() const { return _wticks; }
 
  private:
+  friend void CountTimerTick(const GraphicsBackend& source, int timerId);
+
+  // A timer is known by its back end and the id that back end gave it: each back end numbers
+  // its timers from 1, so the id alone would mix up the timers of an old and a new window.
   std::weak_ptr<GraphicsBackend> backend_;
   int id_ = 0;
   int periodMillis_ = 0;
+  int _ticks = 0;
+  int _wticks = 0;
 };

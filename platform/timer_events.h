@@ -1,5 +1,8 @@
 // The timers' side of the event pump (events.cpp).
 #pragma once
 
-// Counts one tick for the timer that the back end started with this id; unknown ids are dropped.
-void CountTimerTick(int timerId);
+class GraphicsBackend;
+
+// Counts one tick for the timer that `source` started with this id; ticks of timers that are
+// gone are dropped.
+void CountTimerTick(const GraphicsBackend& source, int timerId);

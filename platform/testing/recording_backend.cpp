@@ -98,15 +98,15 @@ SystemEvent RecordingBackend::TickEvent(int timerId) {
   return SystemEvent{SystemEvent::Kind::TimerTick, timerId, 0, 0};
 }
 
-bool RecordingBackend::PollEvent(SystemEvent& event) {
+std::optional<SystemEvent> RecordingBackend::PollEvent() {
   ++polls;
-  if (pending.empty()) return false;
-  event = pending.front();
+  if (pending.empty()) return std::nullopt;
+  SystemEvent event = pending.front();
   pending.pop_front();
-  return true;
+  return event;
 }
 
-bool RecordingBackend::WaitEvent(SystemEvent& event, std::string& error) {
+Result<SystemEvent> RecordingBackend::WaitEvent() {
   ++waits;
   calls.push_back(Make(DrawCall::Op::Wait, state));
   if (pending.empty() && !arrivals.empty()) {
@@ -117,20 +117,16 @@ bool RecordingBackend::WaitEvent(SystemEvent& event, std::string& error) {
     for (int id : runningTimers) pending.push_back(TickEvent(id));
   }
   if (pending.empty()) {
-    error = "the recorder has no event queued and no timer running";
-    return false;
+    return Error{ErrorKind::Unavailable, "the recorder has no event queued and no timer running"};
   }
-  event = pending.front();
+  SystemEvent event = pending.front();
   pending.pop_front();
-  return true;
+  return event;
 }
 
-int RecordingBackend::StartTimer(int periodMillis, std::string& error) {
+Result<int> RecordingBackend::StartTimer(int periodMillis) {
   timerPeriods.push_back(periodMillis);
-  if (refuseTimers) {
-    error = "the recorder refuses timers";
-    return 0;
-  }
+  if (refuseTimers) return Error{ErrorKind::Unavailable, "the recorder refuses timers"};
   int id = nextTimerId_++;
   runningTimers.push_back(id);
   return id;
@@ -141,12 +137,10 @@ void RecordingBackend::StopTimer(int id) { std::erase(runningTimers, id); }
 ScopedRecorder::ScopedRecorder() : recorder_(std::make_shared<RecordingBackend>()) {
   ResetInputState();
   SetGraphicsBackend(recorder_);
-  SetBackendFactory([this](const WindowRequest& request, std::string& error) {
+  using Opened = Result<std::shared_ptr<GraphicsBackend>>;
+  SetBackendFactory([this](const WindowRequest& request) -> Opened {
     windows.push_back(request);
-    if (failOpen) {
-      error = "no display (recorder)";
-      return std::shared_ptr<GraphicsBackend>();
-    }
+    if (failOpen) return Error{ErrorKind::Unavailable, "no display (recorder)"};
     return std::shared_ptr<GraphicsBackend>(recorder_);
   });
 }

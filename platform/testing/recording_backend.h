@@ -66,9 +66,9 @@ class RecordingBackend : public GraphicsBackend {
   void SetImageFont(const std::shared_ptr<TImageFont>& font) override;
   void DrawText(std::string_view text, float x, float y) override;
 
-  bool PollEvent(SystemEvent& event) override;
-  bool WaitEvent(SystemEvent& event, std::string& error) override;
-  int StartTimer(int periodMillis, std::string& error) override;
+  std::optional<SystemEvent> PollEvent() override;
+  Result<SystemEvent> WaitEvent() override;
+  Result<int> StartTimer(int periodMillis) override;
   void StopTimer(int id) override;
   std::string RendererName() const override { return "recorder"; }
 

@@ -51,7 +51,8 @@ class ScopedWindir {
 class AppTest : public ::testing::Test {
  protected:
   void StartUpOrFail() {
-    ASSERT_EQ(StartUp(app), "");
+    Result<void> started = StartUp(app);
+    ASSERT_TRUE(started) << started.error().message;
     recorder->calls.clear();
   }
   int TimerId() { return recorder->runningTimers.at(0); }
@@ -71,7 +72,7 @@ TEST(GlyphFontPath, JoinsWindirWithTheFontsFolderAsTheyStand) {
 }
 
 TEST_F(AppTest, StartUpOpensTheWindowStartsTheTimerAndMakesTheInputArrays) {
-  ASSERT_EQ(StartUp(app), "");
+  ASSERT_TRUE(StartUp(app));
   ASSERT_EQ(recorder.windows.size(), 1u);
   EXPECT_EQ(recorder.windows[0].title, "Orbwright");
   EXPECT_EQ(recorder.windows[0].width, 800);
@@ -93,7 +94,7 @@ TEST_F(AppTest, StartUpOpensTheWindowStartsTheTimerAndMakesTheInputArrays) {
 }
 
 TEST_F(AppTest, MissingConsolaLeavesBothFontsNullAndStartUpGoesOn) {
-  ASSERT_EQ(StartUp(app), "") << "no windir: /fonts/consola.ttf does not exist";
+  ASSERT_TRUE(StartUp(app)) << "no windir: /fonts/consola.ttf does not exist";
   EXPECT_EQ(app.font16, nullptr);
   EXPECT_EQ(app.font22, nullptr);
 }
@@ -105,7 +106,7 @@ TEST_F(AppTest, LoadsBothFontsFromTheWindirFontsFolder) {
   fixtures::WriteFile(windows / "fonts" / "consola.ttf",
                       std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   ScopedWindir set(windows.path().string());
-  ASSERT_EQ(StartUp(app), "");
+  ASSERT_TRUE(StartUp(app));
   ASSERT_NE(app.font16, nullptr);
   ASSERT_NE(app.font22, nullptr);
   EXPECT_EQ(app.font16->size, 16);
@@ -116,13 +117,19 @@ TEST_F(AppTest, LoadsBothFontsFromTheWindirFontsFolder) {
 
 TEST_F(AppTest, StartUpStopsWithTheReasonWhenNoWindowOpens) {
   recorder.failOpen = true;
-  EXPECT_EQ(StartUp(app), "cannot open the window: no display (recorder)");
+  Result<void> started = StartUp(app);
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error().kind, ErrorKind::Unavailable);
+  EXPECT_EQ(started.error().message, "cannot open the window: no display (recorder)");
   EXPECT_TRUE(recorder->timerPeriods.empty()) << "nothing after the window is tried";
 }
 
 TEST_F(AppTest, StartUpStopsWithTheReasonWhenTheTimerCannotStart) {
   recorder->refuseTimers = true;
-  EXPECT_EQ(StartUp(app), "cannot start the frame timer: the recorder refuses timers");
+  Result<void> started = StartUp(app);
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error().kind, ErrorKind::Unavailable);
+  EXPECT_EQ(started.error().message, "cannot start the frame timer: the recorder refuses timers");
 }
 
 TEST_F(AppTest, ProgramWithoutWindowPrintsOneLineAndExitsWithOne) {
@@ -197,9 +204,9 @@ TEST_F(AppTest, OneWaitPerFrameEvenAfterMissedTicks) {
   // tick) and then takes all six at once; the frame after waits for one new tick again.
   for (int i = 0; i < 5; ++i) recorder->pending.push_back(R::TickEvent(TimerId()));
   EXPECT_FALSE(RunFrame(app));
-  EXPECT_EQ(app.timer->_wticks, 6);
+  EXPECT_EQ(app.timer->TicksAtLastWait(), 6);
   EXPECT_FALSE(RunFrame(app));
-  EXPECT_EQ(app.timer->_wticks, 7);
+  EXPECT_EQ(app.timer->TicksAtLastWait(), 7);
   EXPECT_EQ(recorder->waits, 2);
 }
 

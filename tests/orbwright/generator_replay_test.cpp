@@ -1,5 +1,5 @@
-// The order of the random draws: replaying a seed through Rand and Rnd in the documented order
-// must rebuild the very map that the generator made, and use up exactly as many draws.
+// The order of the random draws: replaying a seed through Rand and Rnd in the order the generator
+// makes them must rebuild the very map that the generator made, and use up exactly as many draws.
 #include <gtest/gtest.h>
 
 #include <array>

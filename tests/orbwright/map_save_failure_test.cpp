@@ -1,5 +1,6 @@
-// T2DMap::Save when the file cannot be written: one line on stderr naming the file and the
-// reason, a result that says so, no file or temporary file left behind, and no crash.
+// T2DMap::Save when the file cannot be written: a failure naming the file and the reason, for
+// the program to print, nothing printed by the save itself, no file or temporary file left
+// behind, and no crash.
 #include "orbwright/map.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +14,22 @@ namespace {
 
 class MapSaveFailureTest : public SaveFolderTest {
  protected:
-  // Saves the 64 by 32 map with stderr captured and checks the one line it must print.
+  // Saves the 64 by 32 map with stderr captured and checks the failure it must give.
   void ExpectFailedSave(const std::string& reason) {
     auto map = T2DMap::Create(64, 32);
     const std::time_t before = std::time(nullptr);
     ::testing::internal::CaptureStderr();
-    WriteResult result = map->Save();
+    Result<std::string> saved = map->Save();
     const std::string printed = ::testing::internal::GetCapturedStderr();
     const std::time_t after = std::time(nullptr);
 
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, reason);
-    std::set<std::string> lines;
+    ASSERT_FALSE(saved) << "saved as " << *saved;
+    std::set<std::string> messages;
     for (const std::string& stamp : StampsBetween(before, after)) {
-      lines.insert("orbwright: cannot save map-" + stamp + ".txt: " + reason + "\n");
+      messages.insert("cannot save map-" + stamp + ".txt: " + reason);
     }
-    EXPECT_TRUE(lines.count(printed)) << "printed: " << printed;
+    EXPECT_TRUE(messages.count(saved.error().message)) << saved.error().message;
+    EXPECT_EQ(printed, "") << "the program, not the save, tells the user";
   }
 };
 
@@ -66,8 +67,8 @@ TEST_F(MapSaveFailureTest, SavingWorksAgainOnceTheFolderIsBack) {
   ExpectFailedSave("No such file or directory");
   std::filesystem::create_directories(folder_);
   std::filesystem::current_path(folder_);
-  WriteResult result = T2DMap::Create(64, 32)->Save();
-  EXPECT_TRUE(result.ok) << result.error;
+  Result<std::string> saved = T2DMap::Create(64, 32)->Save();
+  EXPECT_TRUE(saved) << saved.error().message;
   EXPECT_EQ(Names().size(), 1u);
 }
 

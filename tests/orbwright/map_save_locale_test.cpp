@@ -62,16 +62,17 @@ TEST_F(MapSaveLocaleTest, MonthIsEnglishUnderAFrenchLocale) {
   const std::string localMonth = LocalMonth();
 
   const std::time_t before = std::time(nullptr);
-  WriteResult result = T2DMap::Create(64, 32)->Save();
+  Result<std::string> saved = T2DMap::Create(64, 32)->Save();
   const std::time_t after = std::time(nullptr);
 
-  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(saved) << saved.error().message;
+  const std::string& name = *saved;
   std::set<std::string> names;
   for (const std::string& stamp : StampsBetween(before, after)) {
     names.insert("map-" + stamp + ".txt");
   }
-  EXPECT_TRUE(names.count(result.name)) << result.name << " while the locale says " << localMonth;
-  EXPECT_EQ(result.name.find(localMonth), std::string::npos);
+  EXPECT_TRUE(names.count(name)) << name << " while the locale says " << localMonth;
+  EXPECT_EQ(name.find(localMonth), std::string::npos);
 }
 
 }  // namespace

@@ -36,16 +36,19 @@ class MapSaveTest : public SaveFolderTest {
   // Saves and checks the name against the clock around the call; gives the file's bytes.
   std::string SaveAndRead(const T2DMap& map) {
     const std::time_t before = std::time(nullptr);
-    WriteResult result = map.Save();
+    Result<std::string> saved = map.Save();
     const std::time_t after = std::time(nullptr);
-    EXPECT_TRUE(result.ok) << result.error;
+    if (!saved) {
+      ADD_FAILURE() << saved.error().message;
+      return {};
+    }
     std::set<std::string> names;
     for (const std::string& stamp : StampsBetween(before, after)) {
       names.insert("map-" + stamp + ".txt");
     }
-    EXPECT_TRUE(names.count(result.name)) << result.name << " is not stamped with the save time";
-    EXPECT_EQ(Names(), std::vector<std::string>{result.name}) << "one file, nothing else";
-    return ReadFile(result.name);
+    EXPECT_TRUE(names.count(*saved)) << *saved << " is not stamped with the save time";
+    EXPECT_EQ(Names(), std::vector<std::string>{*saved}) << "one file, nothing else";
+    return ReadFile(*saved);
   }
 };
 
@@ -87,14 +90,14 @@ TEST_F(MapSaveTest, MapWithoutCellsSavesItsEmptyLines) {
 
 TEST_F(MapSaveTest, SavingTwiceKeepsBothFiles) {
   auto map = T2DMap::Create(64, 32);
-  WriteResult first = map->Save();
+  Result<std::string> first = map->Save();
   map->Earth();
-  WriteResult second = map->Save();
-  ASSERT_TRUE(first.ok && second.ok);
-  EXPECT_NE(first.name, second.name);
+  Result<std::string> second = map->Save();
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(*first, *second);
   EXPECT_EQ(Names().size(), 2u);
-  EXPECT_EQ(ReadFile(first.name).substr(2, 64), std::string(64, 'X')) << "not replaced";
-  EXPECT_EQ(ReadFile(second.name).substr(2, 64), std::string(64, '='));
+  EXPECT_EQ(ReadFile(*first).substr(2, 64), std::string(64, 'X')) << "not replaced";
+  EXPECT_EQ(ReadFile(*second).substr(2, 64), std::string(64, '='));
 }
 
 TEST_F(MapSaveTest, TakenNamesGetTheNextFreeNumber) {
@@ -107,12 +110,13 @@ TEST_F(MapSaveTest, TakenNamesGetTheNextFreeNumber) {
     }
   }
   const std::size_t before = Names().size();
-  WriteResult result = T2DMap::Create(64, 32)->Save();
-  ASSERT_TRUE(result.ok) << result.error;
-  ASSERT_EQ(result.name.size(), std::string("map-05-Jun-2016-09-03-07-3.txt").size());
-  EXPECT_EQ(result.name.substr(result.name.size() - 6), "-3.txt");
-  EXPECT_TRUE(stamps.count(result.name.substr(4, 20))) << result.name;
-  EXPECT_EQ(ReadFile(result.name).size(), 2116u);
+  Result<std::string> saved = T2DMap::Create(64, 32)->Save();
+  ASSERT_TRUE(saved) << saved.error().message;
+  const std::string& name = *saved;
+  ASSERT_EQ(name.size(), std::string("map-05-Jun-2016-09-03-07-3.txt").size());
+  EXPECT_EQ(name.substr(name.size() - 6), "-3.txt");
+  EXPECT_TRUE(stamps.count(name.substr(4, 20))) << name;
+  EXPECT_EQ(ReadFile(name).size(), 2116u);
   EXPECT_EQ(Names().size(), before + 1);
   for (const std::string& stamp : stamps) {
     EXPECT_EQ(ReadFile("map-" + stamp + ".txt"), "old");

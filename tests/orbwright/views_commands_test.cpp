@@ -1,6 +1,6 @@
 // The key commands of a frame: the start state, the six checks in their fixed order whatever
-// order the keys came in, a key hit twice acting once, the view cycle, saving, and the new
-// globe that F1, F2 and Enter build.
+// order the keys came in, a key hit twice acting once, the view cycle, saving and the line a
+// failed save prints, and the new globe that F1, F2 and Enter build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,6 +166,23 @@ TEST_F(ViewsTest, F8DrawsTheSameFrameAndKeepsTheGlobeTurned) {
   const std::vector<std::string> files = SavedFiles();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0], SavedBytes(GridOf(kEarthGrid)));
+}
+
+TEST_F(ViewsTest, F8ThatCannotSavePrintsOneLineAndTheFrameGoesOn) {
+  // A folder removed from under the program refuses new files even to root.
+  std::filesystem::remove(folder_);
+  Hit(KEY_F8);
+  const std::time_t before = std::time(nullptr);
+  ::testing::internal::CaptureStderr();
+  Frame();
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  const std::time_t after = std::time(nullptr);
+  std::set<std::string> lines;
+  for (const std::string& stamp : StampsBetween(before, after)) {
+    lines.insert("orbwright: cannot save map-" + stamp + ".txt: No such file or directory\n");
+  }
+  EXPECT_TRUE(lines.count(printed)) << "printed: " << printed;
+  EXPECT_EQ(recorder->calls.back().op, DrawCall::Op::Flip) << "the frame is drawn to its end";
 }
 
 struct RebuildCase {

@@ -85,7 +85,8 @@ class ViewsTest : public SaveFolderTest {
 
   void SetUp() override {
     SaveFolderTest::SetUp();
-    ASSERT_EQ(StartUp(app), "");
+    Result<void> started = StartUp(app);
+    ASSERT_TRUE(started) << started.error().message;
     app.font16 = LoadImageFontFromMemory(DefaultFontData(), 16, SMOOTHFONT);
     app.font22 = LoadImageFontFromMemory(DefaultFontData(), 22, SMOOTHFONT);
     ASSERT_NE(app.font16, nullptr);

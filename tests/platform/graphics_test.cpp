@@ -6,8 +6,8 @@
 
 #include "platform/graphics_backend.h"
 #include "platform/input.h"
-#include "platform/sdl_backend.h"
-#include "platform/sdl_keys.h"
+#include "platform/backends/sdl/sdl_keys.h"
+#include "platform/backends/sdl/sdl_renderer.h"
 #include "platform/testing/recording_backend.h"
 #include "support/case_names.h"
 
@@ -35,7 +35,10 @@ TEST(Graphics, GivesNullAndTheReasonWhenNoWindowOpens) {
   ScopedRecorder recorder;
   recorder.failOpen = true;
   EXPECT_EQ(Graphics(800, 600), nullptr);
-  EXPECT_EQ(GraphicsError(), "no display (recorder)");
+  auto opened = GraphicsResult(800, 600);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().kind, ErrorKind::Unavailable);
+  EXPECT_EQ(opened.error().message, "no display (recorder)") << "the back end's reason";
   EXPECT_EQ(CurrentGraphicsBackend(), nullptr) << "the old window was closed first";
   Cls();  // drawing without a window does nothing
   DrawText("x", 0, 0);

@@ -34,7 +34,11 @@ TEST_P(TimerPeriod, IsThousandOverHertzTruncated) {
   if (GetParam().period == 0) {
     EXPECT_EQ(timer, nullptr);
     EXPECT_TRUE(recorder->timerPeriods.empty()) << "nothing was started";
-    EXPECT_FALSE(GraphicsError().empty());
+    auto refused = TTimer::CreateResult(GetParam().hertz);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ErrorKind::Unsupported);
+    EXPECT_NE(refused.error().message.find("no period of whole milliseconds"), std::string::npos)
+        << refused.error().message;
     return;
   }
   ASSERT_NE(timer, nullptr);
@@ -54,11 +58,18 @@ INSTANTIATE_TEST_SUITE_P(Hertz, TimerPeriod,
 TEST(Timer, CannotStartWithoutAWindowOrWhenRefused) {
   SetGraphicsBackend(nullptr);
   EXPECT_EQ(TTimer::Create(59.0), nullptr);
+  auto noWindow = TTimer::CreateResult(59.0);
+  ASSERT_FALSE(noWindow);
+  EXPECT_EQ(noWindow.error().kind, ErrorKind::Unavailable);
+  EXPECT_EQ(noWindow.error().message, "no window to run a timer for");
+
   ScopedRecorder recorder;
   recorder->refuseTimers = true;
   EXPECT_EQ(TTimer::Create(59.0), nullptr);
-  EXPECT_NE(GraphicsError().find("the recorder refuses timers"), std::string::npos)
-      << GraphicsError();
+  auto refused = TTimer::CreateResult(59.0);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::Unavailable);
+  EXPECT_EQ(refused.error().message, "the recorder refuses timers") << "the back end's reason";
 }
 
 TEST(Timer, StopsItsSystemTimerWhenDestroyed) {
@@ -67,6 +78,37 @@ TEST(Timer, StopsItsSystemTimerWhenDestroyed) {
   ASSERT_EQ(recorder->runningTimers.size(), 1u);
   timer.reset();
   EXPECT_TRUE(recorder->runningTimers.empty());
+}
+
+TEST(Timer, ANewWindowsTimerKeepsTickingWhenTheOldWindowsTimerIsDropped) {
+  ScopedRecorder cleanup;  // puts the usual factory and an empty input state back afterwards
+  // Each window is a new back end, and each back end numbers its timers from 1.
+  std::shared_ptr<RecordingBackend> window;
+  SetBackendFactory([&window](const WindowRequest&) -> Result<std::shared_ptr<GraphicsBackend>> {
+    window = std::make_shared<RecordingBackend>();
+    return std::shared_ptr<GraphicsBackend>(window);
+  });
+  ASSERT_NE(Graphics(320, 200), nullptr);
+  auto oldTimer = TTimer::Create(59.0);
+  ASSERT_NE(oldTimer, nullptr);
+  ASSERT_NE(Graphics(320, 200), nullptr);  // closes the first window
+  auto newTimer = TTimer::Create(59.0);
+  ASSERT_NE(newTimer, nullptr);
+  const int id = window->runningTimers.at(0);
+  ASSERT_EQ(id, 1) << "the same id as the old window's timer";
+
+  window->pending = {R::TickEvent(id)};
+  KeyDown(KEY_A);
+  EXPECT_EQ(newTimer->Ticks(), 1);
+  EXPECT_EQ(oldTimer->Ticks(), 0) << "the old window's timer takes no tick of the new window";
+
+  oldTimer.reset();
+  window->pending = {R::TickEvent(id)};
+  KeyDown(KEY_A);
+  // Checked before waiting: a lost tick would leave Wait blocked for good.
+  ASSERT_EQ(newTimer->Ticks(), 2) << "dropping the old timer left the new one counting";
+  window->ArriveWhileWaiting({R::TickEvent(id)});
+  EXPECT_EQ(newTimer->Wait(), 3);
 }
 
 class TimerWait : public ::testing::Test {
@@ -84,7 +126,7 @@ class TimerWait : public ::testing::Test {
 TEST_F(TimerWait, WaitsForANewEventEvenWhenTicksAreCountedAlready) {
   recorder->pending = {R::TickEvent(id), R::TickEvent(id), R::TickEvent(id)};
   KeyDown(KEY_A);  // any input call counts the queued ticks
-  ASSERT_EQ(timer->_ticks, 3);
+  ASSERT_EQ(timer->Ticks(), 3);
   recorder->ArriveWhileWaiting({kOther});
   EXPECT_EQ(timer->Wait(), 3) << "all ticks since the previous wait, at once";
   EXPECT_EQ(recorder->waits, 1) << "it blocked once for a new event";
@@ -111,7 +153,7 @@ TEST_F(TimerWait, ASlowFrameIsNeverFollowedByABurst) {
   int waitsBefore = recorder->waits;
   EXPECT_EQ(timer->Wait(), 1) << "the next wait takes the next simulated tick";
   EXPECT_EQ(recorder->waits, waitsBefore + 1);
-  EXPECT_EQ(timer->_wticks, timer->_ticks);
+  EXPECT_EQ(timer->TicksAtLastWait(), timer->Ticks());
 }
 
 TEST_F(TimerWait, TicksArrivingWithOtherEventsAreTakenTogether) {

@@ -14,15 +14,16 @@
 
 int main() {
   SetAppTitle("InputProbe");
-  if (!Graphics(320, 200, 0, 60, 0)) {
-    std::fprintf(stderr, "input_probe: %s\n", GraphicsError().c_str());
+  if (auto graphics = GraphicsResult(320, 200, 0, 60, 0); !graphics) {
+    std::fprintf(stderr, "input_probe: %s\n", graphics.error().message.c_str());
     return 1;
   }
-  auto timer = TTimer::Create(59.0);
-  if (!timer) {
-    std::fprintf(stderr, "input_probe: %s\n", GraphicsError().c_str());
+  auto started = TTimer::CreateResult(59.0);
+  if (!started) {
+    std::fprintf(stderr, "input_probe: %s\n", started.error().message.c_str());
     return 1;
   }
+  std::shared_ptr<TTimer> timer = *started;
   std::printf("ready\n");
   std::fflush(stdout);
   std::vector<int> heldFrames(256, 0);

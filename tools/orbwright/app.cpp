@@ -26,6 +26,11 @@ constexpr HelpLine kHelpLines[] = {
     {70, "[F8] save"},
 };
 
+// The reason start-up stops, after what it was doing.
+Error Failed(const std::string& doing, const Error& why) {
+  return Error{why.kind, doing + ": " + why.message};
+}
+
 // Escape read from the input layer, not from keyHits: only presses since the sampler count.
 // The close request is read only when Escape was not hit, so it stays for the next test.
 bool ExitTest() {
@@ -40,17 +45,17 @@ std::string GlyphFontPath() {
   return std::string(windir ? windir : "") + "/fonts/" + "consola.ttf";
 }
 
-std::string StartUp(App& app) {
+Result<void> StartUp(App& app) {
   SetAppTitle("Orbwright");
   // The frame loop needs a window to draw into and a timer to pace it; without either the
   // program cannot run, so start-up stops with the reason.
-  if (!Graphics(app.screenWidth, app.screenHeight, 0, 60, 0)) {
-    return "cannot open the window: " + GraphicsError();
-  }
+  auto graphics = GraphicsResult(app.screenWidth, app.screenHeight, 0, 60, 0);
+  if (!graphics) return Failed("cannot open the window", graphics.error());
   AutoMidHandle(true);
   SeedRnd(MilliSecs());
-  app.timer = TTimer::Create(59.0);
-  if (!app.timer) return "cannot start the frame timer: " + GraphicsError();
+  auto timer = TTimer::CreateResult(59.0);
+  if (!timer) return Failed("cannot start the frame timer", timer.error());
+  app.timer = std::move(*timer);
   SetBlend(ALPHABLEND);
   app.mouseButtons.assign(4, 0);
   app.mouseHits.assign(4, 0);
@@ -105,9 +110,9 @@ bool RunFrame(App& app) {
 
 int RunOrbwright() {
   App app;
-  std::string failure = StartUp(app);
-  if (!failure.empty()) {
-    std::fprintf(stderr, "orbwright: %s\n", failure.c_str());
+  Result<void> started = StartUp(app);
+  if (!started) {
+    std::fprintf(stderr, "orbwright: %s\n", started.error().message.c_str());
     return 1;
   }
   while (!RunFrame(app)) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 class T2DMap;
 class TImageFont;
 class TPlanet;
@@ -49,9 +51,9 @@ struct App {
 std::string GlyphFontPath();
 
 // Start-up up to the frame loop: title, window, random seed, timer, blend mode, input arrays,
-// fonts and view state. Returns the reason when the program cannot run: no window can be
-// opened, or the frame timer cannot start. A font that does not load is no reason.
-std::string StartUp(App& app);
+// fonts and view state. Fails when the program cannot run: no window can be opened, or the
+// frame timer cannot start. A font that does not load is no reason.
+Result<void> StartUp(App& app);
 
 // Reads the clock, the mouse and every key code into the sample fields.
 void SampleInput(App& app);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orbwright/tile.h"
+#include "platform/result.h"
 
 using TileRef = std::shared_ptr<TTile>;
 using TilePalette = std::vector<TileRef>;
@@ -36,13 +37,6 @@ class TileGrid {
   std::vector<TileRef> cells_;
 };
 
-// The outcome of a map save: the file's name, or why it could not be written.
-struct WriteResult {
-  bool ok = false;
-  std::string name;
-  std::string error;
-};
-
 class T2DMap {
  public:
   std::int32_t width = 0;
@@ -53,8 +47,9 @@ class T2DMap {
   // A width or height of 0 or less gives a map without cells.
   static std::shared_ptr<T2DMap> Create(std::int32_t width, std::int32_t height);
 
-  // Writes the glyphs to a new file map-DD-Mon-YYYY-HH-MM-SS.txt in the working folder.
-  WriteResult Save() const;
+  // Writes the glyphs to a new file map-DD-Mon-YYYY-HH-MM-SS.txt in the working folder and
+  // gives the name it took, or "cannot save NAME: REASON" when it cannot be written.
+  Result<std::string> Save() const;
   // Draws cell [x, y] with its top-left corner at (x0 + x * pitch, y0 + y * pitch).
   void Draw(std::int32_t x0, std::int32_t y0, std::int32_t pitch) const;
 

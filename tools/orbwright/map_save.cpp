@@ -2,8 +2,6 @@
 // new file named after the local date and time. An existing file is never replaced.
 #include "orbwright/map_save.h"
 
-#include <cstdio>
-
 #include "orbwright/map.h"
 #include "platform/datetime.h"
 #include "platform/stream.h"
@@ -14,41 +12,33 @@ std::string MapFileStamp(std::string_view date, std::string_view time) {
   return Replace(Replace(stamp, ":", "-"), " ", "-");
 }
 
-WriteResult T2DMap::Save() const {
+Result<std::string> T2DMap::Save() const {
   // The time is read before the date, each from its own reading of the clock.
   const std::string time = CurrentTime();
   const std::string date = CurrentDate();
   const std::string stem = "map-" + MapFileStamp(date, time);
   const std::string extension = ".txt";
 
-  WriteResult result;
+  const std::string name = stem + extension;
+  auto failed = [&](const Error& error) {
+    return Error{error.kind, "cannot save " + name + ": " + error.message};
+  };
+
   Result<std::shared_ptr<TStream>> opened = TStream::WriteNew(stem, extension);
-  if (!opened) {
-    result.error = opened.error().message;
-  } else {
-    TStream* out = opened->get();
-    // A map without cells still writes one (empty) line per row.
-    const std::int32_t columns = tiles.empty() ? 0 : width;
-    out->WriteLine("");
-    for (std::int32_t y = 0; y < height; ++y) {
-      std::string line;
-      for (std::int32_t x = 0; x < columns; ++x) {
-        if (const TileRef& tile = tiles(x, y)) line += tile->s;
-      }
-      out->WriteLine(line);
+  if (!opened) return failed(opened.error());
+  TStream& out = **opened;
+  // A map without cells still writes one (empty) line per row.
+  const std::int32_t columns = tiles.empty() ? 0 : width;
+  out.WriteLine("");
+  for (std::int32_t y = 0; y < height; ++y) {
+    std::string line;
+    for (std::int32_t x = 0; x < columns; ++x) {
+      if (const TileRef& tile = tiles(x, y)) line += tile->s;
     }
-    out->WriteLine("");
-    Result<std::string> closed = out->Close();
-    if (closed) {
-      result = {true, *closed, ""};
-    } else {
-      result.error = closed.error().message;
-    }
+    out.WriteLine(line);
   }
-  // The program goes on after a failed save; the user learns of it from this one line.
-  if (!result.ok) {
-    std::fprintf(stderr, "orbwright: cannot save %s%s: %s\n", stem.c_str(), extension.c_str(),
-                 result.error.c_str());
-  }
-  return result;
+  out.WriteLine("");
+  Result<std::string> closed = out.Close();
+  if (!closed) return failed(closed.error());
+  return closed;
 }

@@ -2,6 +2,8 @@
 // globe and view state kept in App.
 #include "orbwright/views.h"
 
+#include <cstdio>
+
 #include "orbwright/app.h"
 #include "orbwright/map.h"
 #include "orbwright/planet.h"
@@ -15,6 +17,13 @@ bool Hit(const App& app, int key) { return app.keyHits[static_cast<std::size_t>(
 // The map's cells hold new tiles after a preset or a generation; the globe shares the old
 // ones, so it is built anew, which also returns it to its start orientation.
 void RebuildGlobe(App& app) { app.planet = TPlanet::Create(*app.map); }
+
+// The program goes on after a failed save; the user learns of it from one line on stderr.
+void SaveMap(const T2DMap& map) {
+  if (Result<std::string> saved = map.Save(); !saved) {
+    std::fprintf(stderr, "orbwright: %s\n", saved.error().message.c_str());
+  }
+}
 
 // Each held key turns the globe by turnStep about one axis, in this order.
 struct TurningKey {
@@ -66,7 +75,7 @@ void KeyCommands(App& app) {
     app.map->Generate(-1);
     RebuildGlobe(app);
   }
-  if (Hit(app, KEY_F8)) app.map->Save();
+  if (Hit(app, KEY_F8)) SaveMap(*app.map);
 }
 
 void HeldKeyTurning(App& app) {

@@ -1,5 +1,5 @@
 // VirtualKeyFromSdl: letters and digits by their characters, every other key from one table.
-#include "platform/sdl_keys.h"
+#include "platform/backends/sdl/sdl_keys.h"
 
 #include <utility>
 

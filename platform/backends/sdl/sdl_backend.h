@@ -1,0 +1,13 @@
+// The SDL back end: one window with an SDL_Renderer, its events and SDL timers, behind the
+// GraphicsBackend interface. The core reaches it only through OpenSdlWindow.
+#pragma once
+
+#include <memory>
+
+#include "platform/result.h"
+
+class GraphicsBackend;
+struct WindowRequest;
+
+// Opens and shows the window, or says why it cannot (no display, no renderer).
+Result<std::shared_ptr<GraphicsBackend>> OpenSdlWindow(const WindowRequest& request);
