@@ -35,6 +35,7 @@ class TStream {
 
  private:
   TStream(int fd, std::string temp_path, std::string stem, std::string extension);
+  void WriteOut(std::string_view text);
   void FlushBuffer();
   void Abandon();
 

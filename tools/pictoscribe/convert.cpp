@@ -1,15 +1,17 @@
-// The run over the arguments and the conversion of one image. An image's pixel counts go to a
-// tally of its own and join the run's registry only once its data file is published, so an
-// image whose file could not be written adds nothing.
+// The run over the arguments and the conversion of one image. The image is decoded a block of
+// rows at a time into one buffer, each block's data lines written while it is fresh; the buffer's
+// values are then counted by sorting them. The image's counts join the run's registry only once
+// its data file is published, so an image whose file could not be written adds nothing.
 #include "pictoscribe/convert.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "pictoscribe/colour.h"
+#include "pictoscribe/colour_counts.h"
 #include "pictoscribe/data_file.h"
 #include "pictoscribe/legend.h"
-#include "pictoscribe/row_pipeline.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
@@ -17,6 +19,8 @@
 #include "platform/text.h"
 
 namespace {
+
+constexpr int kBlockPixels = 1 << 16;
 
 void PrintLoadFailure(const std::string& cmd) {
   Print("LoadPixmap Failed (" + std::to_string(FileType(cmd)) + ")");
@@ -30,6 +34,27 @@ void ReportDataFileFailure(const std::string& what, const std::string& name,
   std::fflush(stderr);
 }
 
+// Decodes every row into `pixels`, writing the data lines of each block of rows to `fileout`
+// when there is one. False when the image does not decode.
+bool DecodeAndWriteRows(PixmapReader& pix, std::vector<std::uint32_t>& pixels, TStream* fileout) {
+  const auto width = static_cast<std::size_t>(pix.Width());
+  const int block_rows = std::max(1, kBlockPixels / pix.Width());
+  std::string lines;
+  for (int y = 0; y < pix.Height(); y += block_rows) {
+    int rows = std::min(block_rows, pix.Height() - y);
+    const std::uint32_t* block = pixels.data() + static_cast<std::size_t>(y) * width;
+    if (!pix.ReadRows(pixels.data() + static_cast<std::size_t>(y) * width, rows)) return false;
+    if (!fileout) continue;
+    lines.clear();
+    for (int r = 0; r < rows; ++r) {
+      AppendDataLine(lines, block + static_cast<std::size_t>(r) * width, pix.Width());
+      lines += "\r\n";
+    }
+    fileout->Write(lines);
+  }
+  return true;
+}
+
 // Converts one argument. False when its data file could not be written.
 bool ConvertImage(const std::string& cmd) {
   Print();
@@ -40,7 +65,6 @@ bool ConvertImage(const std::string& cmd) {
     return true;
   }
   PixmapReader& pix = *opened.reader;
-  const int width = pix.Width();
   std::string fileName = StripDir(cmd);
   std::string stem = DataFileStem(fileName, DateStamp());
   std::string name = stem + ".bmx";
@@ -50,26 +74,13 @@ bool ConvertImage(const std::string& cmd) {
   std::string create_error;
   std::shared_ptr<TStream> fileout = TStream::WriteNew(stem, ".bmx", &create_error);
   if (fileout) fileout->WriteLine(LabelLine(fileName));
-  // Two readers of every decoded block: this thread writes the codes, another counts.
-  TColorMap tally;
-  std::string line;
-  auto write_codes = [&](const std::uint32_t* rows, int count) {
-    if (!fileout) return;
-    for (int y = 0; y < count; ++y) {
-      line.clear();
-      AppendDataLine(line, rows + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width);
-      fileout->WriteLine(line);
-    }
-  };
-  auto count_colours = [&](const std::uint32_t* rows, int count) {
-    const std::uint32_t* end = rows + static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
-    for (const std::uint32_t* p = rows; p != end; ++p) tally.Add(*p);
-  };
-  bool loaded = DecodeInBlocks(pix, {write_codes, count_colours});
-  if (!loaded) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pix.Width()) *
+                                    static_cast<std::size_t>(pix.Height()));
+  if (!DecodeAndWriteRows(pix, pixels, fileout.get())) {
     PrintLoadFailure(cmd);  // the unfinished data file is dropped with its stream
     return true;
   }
+  opened.reader.reset();
   Print(fileName + " ...");
   if (!fileout) {
     ReportDataFileFailure("cannot create", name, create_error);
@@ -77,15 +88,16 @@ bool ConvertImage(const std::string& cmd) {
   }
   fileout->WriteLine("");
   fileout->WriteLine("Rem Colors: ");
-  tally.Settle();
-  WriteLegend(TColor::colorMap, tally, *fileout);
+  ColourCounts legend = SumCounts(TColor::colorMap.Counts(), CountColours(std::move(pixels)));
+  WriteLegend(legend, *fileout);
   fileout->WriteLine("EndRem");
   WriteResult written = fileout->Close();
   if (!written.ok) {
     ReportDataFileFailure("could not write", name, written.error);
     return false;
   }
-  TColor::colorMap.MergeFrom(tally);
+  TColor::colorMap.Replace(std::move(legend));
+  PrintLegend(TColor::colorMap.Counts());
   return true;
 }
 
