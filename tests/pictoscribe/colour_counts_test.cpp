@@ -1,12 +1,13 @@
-// Counting an image's values by sorting them, and summing sorted lists, checked against a plain
-// std::map on images of every kind: runs of few colours (sorted as runs), photo-like and random
-// values (sorted pixel by pixel), large enough to be counted in parts, and counts past 32 bits.
+// Counting an image's values by sorting them, whole or block by block as it decodes, and summing
+// sorted lists, checked against a plain reference (a sorted copy) on images of every kind: runs
+// of few colours (sorted as runs), photo-like and random values (sorted pixel by pixel), large
+// enough to be counted in parts, and counts past 32 bits.
 #include "pictoscribe/colour_counts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -14,7 +15,6 @@
 
 namespace {
 
-using Reference = std::map<std::uint32_t, std::uint64_t>;
 using Listing = std::vector<std::pair<std::uint32_t, std::uint64_t>>;
 
 Listing List(const ColourCounts& counts) {
@@ -24,10 +24,15 @@ Listing List(const ColourCounts& counts) {
   return out;
 }
 
-Listing List(const std::vector<std::uint32_t>& pixels) {
-  Reference reference;
-  for (std::uint32_t p : pixels) ++reference[p];
-  return Listing(reference.begin(), reference.end());
+// The reference: every value with how often it occurs, found by std::sort.
+Listing List(std::vector<std::uint32_t> pixels) {
+  std::sort(pixels.begin(), pixels.end());
+  Listing out;
+  for (std::uint32_t p : pixels) {
+    if (out.empty() || out.back().first != p) out.emplace_back(p, 0);
+    ++out.back().second;
+  }
+  return out;
 }
 
 // Pixels of the kinds images hold, `n` of them, from a fixed seed.
@@ -99,6 +104,31 @@ TEST(CountColours, RunsAndPixelsCountAlike) {
     }
     EXPECT_EQ(List(CountColours(pixels)), List(pixels)) << runs << " runs";
   }
+}
+
+// A large image counted block by block as it decodes: blocks of any size, the last one short.
+TEST(BlockwiseCount, EqualsAPlainReferenceOnEveryKindOfImage) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> pixels;
+    std::size_t block;
+  };
+  const std::size_t size = (std::size_t{3} << 20) + 12345;
+  std::vector<Case> cases = {
+      {"sprite", Sprite(size), std::size_t{1} << 18},
+      {"opaque photo", Photo(size, false), std::size_t{1} << 18},
+      {"translucent photo", Photo(size, true), 100003},
+      {"random", Random(size), std::size_t{1} << 20},
+      {"small, one block", Photo(5000, true), 5000},
+  };
+  for (const Case& c : cases) {
+    BlockwiseCount count(c.pixels.size());
+    for (std::size_t at = 0; at < c.pixels.size(); at += c.block) {
+      count.Add(c.pixels.data() + at, std::min(c.block, c.pixels.size() - at));
+    }
+    EXPECT_EQ(List(count.Finish()), List(c.pixels)) << c.name;
+  }
+  EXPECT_TRUE(BlockwiseCount(0).Finish().empty());
 }
 
 TEST(SumCounts, AddsTheCountsOfEitherList) {

@@ -1,6 +1,6 @@
 // The run over the arguments and the conversion of one image. The image is decoded a block of
-// rows at a time into one buffer, each block's data lines written while it is fresh; the buffer's
-// values are then counted by sorting them. The image's counts join the run's registry only once
+// rows at a time, each block's data lines written while it is fresh, and its values are counted
+// by sorting them. The image's counts join the run's registry only once
 // its data file is published, so an image whose file could not be written adds nothing.
 #include "pictoscribe/convert.h"
 
@@ -11,6 +11,7 @@
 #include "pictoscribe/colour.h"
 #include "pictoscribe/colour_counts.h"
 #include "pictoscribe/data_file.h"
+#include "pictoscribe/decode_alongside.h"
 #include "pictoscribe/legend.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -21,6 +22,10 @@
 namespace {
 
 constexpr int kBlockPixels = 1 << 16;
+// From this many pixels on an image decodes on a thread of its own, in larger blocks, while this
+// thread writes its rows and counts them.
+constexpr std::size_t kAlongsidePixels = std::size_t{1} << 21;
+constexpr int kAlongsideBlockPixels = 1 << 18;
 
 void PrintLoadFailure(const std::string& cmd) {
   Print("LoadPixmap Failed (" + std::to_string(FileType(cmd)) + ")");
@@ -34,24 +39,43 @@ void ReportDataFileFailure(const std::string& what, const std::string& name,
   std::fflush(stderr);
 }
 
-// Decodes every row into `pixels`, writing the data lines of each block of rows to `fileout`
-// when there is one. False when the image does not decode.
-bool DecodeAndWriteRows(PixmapReader& pix, std::vector<std::uint32_t>& pixels, TStream* fileout) {
+// Writes the data lines of `count` rows to `fileout`, when there is one.
+void WriteDataLines(const std::uint32_t* rows, int count, int width, TStream* fileout, std::string& lines) {
+  if (!fileout) return;
+  lines.clear();
+  for (int r = 0; r < count; ++r) {
+    AppendDataLine(lines, rows + static_cast<std::size_t>(r) * static_cast<std::size_t>(width), width);
+    lines += "\r\n";
+  }
+  fileout->Write(lines);
+}
+
+// Decodes the image, writing its data lines to `fileout` when there is one, and counts its
+// values into `counts`. False when the image does not decode.
+bool DecodeAndCount(PixmapReader& pix, TStream* fileout, ColourCounts& counts) {
   const auto width = static_cast<std::size_t>(pix.Width());
-  const int block_rows = std::max(1, kBlockPixels / pix.Width());
+  const std::size_t size = width * static_cast<std::size_t>(pix.Height());
   std::string lines;
+  if (size >= kAlongsidePixels) {
+    BlockwiseCount count(size);
+    bool loaded = DecodeAlongside(pix, std::max(1, kAlongsideBlockPixels / pix.Width()),
+                                  [&](const std::uint32_t* rows, int n) {
+                                    WriteDataLines(rows, n, pix.Width(), fileout, lines);
+                                    count.Add(rows, static_cast<std::size_t>(n) * width);
+                                  });
+    if (loaded) counts = count.Finish();
+    return loaded;
+  }
+  // A smaller image decodes on this thread, straight into the buffer its values are sorted in.
+  std::vector<std::uint32_t> pixels(size);
+  const int block_rows = std::max(1, kBlockPixels / pix.Width());
   for (int y = 0; y < pix.Height(); y += block_rows) {
     int rows = std::min(block_rows, pix.Height() - y);
-    const std::uint32_t* block = pixels.data() + static_cast<std::size_t>(y) * width;
-    if (!pix.ReadRows(pixels.data() + static_cast<std::size_t>(y) * width, rows)) return false;
-    if (!fileout) continue;
-    lines.clear();
-    for (int r = 0; r < rows; ++r) {
-      AppendDataLine(lines, block + static_cast<std::size_t>(r) * width, pix.Width());
-      lines += "\r\n";
-    }
-    fileout->Write(lines);
+    std::uint32_t* block = pixels.data() + static_cast<std::size_t>(y) * width;
+    if (!pix.ReadRows(block, rows)) return false;
+    WriteDataLines(block, rows, pix.Width(), fileout, lines);
   }
+  counts = CountColours(std::move(pixels));
   return true;
 }
 
@@ -74,9 +98,8 @@ bool ConvertImage(const std::string& cmd) {
   std::string create_error;
   std::shared_ptr<TStream> fileout = TStream::WriteNew(stem, ".bmx", &create_error);
   if (fileout) fileout->WriteLine(LabelLine(fileName));
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pix.Width()) *
-                                    static_cast<std::size_t>(pix.Height()));
-  if (!DecodeAndWriteRows(pix, pixels, fileout.get())) {
+  ColourCounts image;
+  if (!DecodeAndCount(pix, fileout.get(), image)) {
     PrintLoadFailure(cmd);  // the unfinished data file is dropped with its stream
     return true;
   }
@@ -88,7 +111,7 @@ bool ConvertImage(const std::string& cmd) {
   }
   fileout->WriteLine("");
   fileout->WriteLine("Rem Colors: ");
-  ColourCounts legend = SumCounts(TColor::colorMap.Counts(), CountColours(std::move(pixels)));
+  ColourCounts legend = SumCounts(TColor::colorMap.Counts(), std::move(image));
   WriteLegend(legend, *fileout);
   fileout->WriteLine("EndRem");
   WriteResult written = fileout->Close();
