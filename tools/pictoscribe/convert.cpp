@@ -5,8 +5,11 @@
 #include "pictoscribe/convert.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "pictoscribe/colour.h"
 #include "pictoscribe/colour_counts.h"
@@ -79,48 +82,71 @@ bool DecodeAndCount(PixmapReader& pix, TStream* fileout, ColourCounts& counts) {
   return true;
 }
 
-// Converts one argument. False when its data file could not be written.
+// Writes the rest of the data file and publishes it. False, with the reason, when it could not
+// be written; then nothing of it is left behind. `legend` becomes what the file lists.
+bool FinishDataFile(TStream& fileout, ColourCounts image, ColourCounts& legend, std::string& error) {
+  try {
+    fileout.WriteLine("");
+    fileout.WriteLine("Rem Colors: ");
+    legend = SumCounts(TColor::colorMap.Counts(), std::move(image));
+    WriteLegend(legend, fileout);
+    fileout.WriteLine("EndRem");
+  } catch (const std::bad_alloc&) {
+    error = std::strerror(ENOMEM);
+    return false;
+  }
+  WriteResult written = fileout.Close();
+  error = written.error;
+  return written.ok;
+}
+
+// Converts one argument. False when its data file could not be written. Memory running short
+// while the image decodes and is counted fails its load; later, it fails its data file.
 bool ConvertImage(const std::string& cmd) {
   Print();
   Print(cmd);
-  PixmapReaderResult opened = OpenPixmap(cmd);
-  if (!opened.reader) {
-    PrintLoadFailure(cmd);
-    return true;
-  }
-  PixmapReader& pix = *opened.reader;
   std::string fileName = StripDir(cmd);
   std::string stem = DataFileStem(fileName, DateStamp());
   std::string name = stem + ".bmx";
-
-  // The file is written while the image decodes. Where it cannot be created the image is still
-  // decoded to the end: an image that does not load is reported as such first.
   std::string create_error;
-  std::shared_ptr<TStream> fileout = TStream::WriteNew(stem, ".bmx", &create_error);
-  if (fileout) fileout->WriteLine(LabelLine(fileName));
+  std::shared_ptr<TStream> fileout;
   ColourCounts image;
-  if (!DecodeAndCount(pix, fileout.get(), image)) {
-    PrintLoadFailure(cmd);  // the unfinished data file is dropped with its stream
+  bool loaded = false;
+  try {
+    PixmapReaderResult opened = OpenPixmap(cmd);
+    if (opened.reader) {
+      // The file is written while the image decodes. Where it cannot be created the image is
+      // still decoded to the end: an image that does not load is reported as such first.
+      fileout = TStream::WriteNew(stem, ".bmx", &create_error);
+      if (fileout) fileout->WriteLine(LabelLine(fileName));
+      loaded = DecodeAndCount(*opened.reader, fileout.get(), image);
+    }
+  } catch (const std::bad_alloc&) {
+    loaded = false;
+  }
+  if (!loaded) {
+    PrintLoadFailure(cmd);  // an unfinished data file is dropped with its stream
     return true;
   }
-  opened.reader.reset();
   Print(fileName + " ...");
   if (!fileout) {
     ReportDataFileFailure("cannot create", name, create_error);
     return false;
   }
-  fileout->WriteLine("");
-  fileout->WriteLine("Rem Colors: ");
-  ColourCounts legend = SumCounts(TColor::colorMap.Counts(), std::move(image));
-  WriteLegend(legend, *fileout);
-  fileout->WriteLine("EndRem");
-  WriteResult written = fileout->Close();
-  if (!written.ok) {
-    ReportDataFileFailure("could not write", name, written.error);
+  ColourCounts legend;
+  std::string error;
+  if (!FinishDataFile(*fileout, std::move(image), legend, error)) {
+    fileout.reset();
+    ReportDataFileFailure("could not write", name, error);
     return false;
   }
+  // Published: the image's counts join the registry, and the console shows its legend.
   TColor::colorMap.Replace(std::move(legend));
-  PrintLegend(TColor::colorMap.Counts());
+  try {
+    PrintLegend(TColor::colorMap.Counts());
+  } catch (const std::bad_alloc&) {
+    // The file and the registry are whole; only these console lines are lost.
+  }
   return true;
 }
 
