@@ -248,15 +248,17 @@ std::vector<std::size_t> ShareGroups(const std::vector<std::size_t>& group_sizes
 }
 
 // Each part's starting position for every digit of a pass: the part's items of one digit
-// follow the earlier parts' items of that digit. `counts(part, digit)` counts them.
-template <class Counts>
-std::vector<Histogram> Starts(int parts, std::size_t digits, Counts counts) {
-  std::vector<Histogram> next(static_cast<std::size_t>(parts), Histogram(digits));
+// follow the earlier parts' items of that digit. `table` counts the digits by group (`digits` a
+// group), and part p takes groups [bounds[p], bounds[p + 1]).
+std::vector<Histogram> Starts(const std::vector<std::size_t>& table, std::size_t digits,
+                              const std::vector<std::size_t>& bounds) {
+  const std::size_t parts = bounds.size() - 1;
+  std::vector<Histogram> next(parts, Histogram(digits));
   std::size_t at = 0;
   for (std::size_t d = 0; d < digits; ++d) {
-    for (int part = 0; part < parts; ++part) {
-      next[static_cast<std::size_t>(part)][d] = at;
-      at += counts(part, d);
+    for (std::size_t p = 0; p < parts; ++p) {
+      next[p][d] = at;
+      for (std::size_t g = bounds[p]; g < bounds[p + 1]; ++g) at += table[g * digits + d];
     }
   }
   return next;
@@ -304,13 +306,7 @@ ColourCounts BlockwiseCount::Finish() {
     for (std::size_t d = 0; d < kMiddleDigits; ++d) lowest_groups[g] += middle_[g * kMiddleDigits + d];
   }
   std::vector<std::size_t> bounds = ShareGroups(lowest_groups, parts);
-  std::vector<Histogram> next = Starts(parts, kMiddleDigits, [&](int part, std::size_t d) {
-    std::size_t count = 0;
-    for (std::size_t g = bounds[static_cast<std::size_t>(part)]; g < bounds[static_cast<std::size_t>(part) + 1]; ++g) {
-      count += middle_[g * kMiddleDigits + d];
-    }
-    return count;
-  });
+  std::vector<Histogram> next = Starts(middle_, kMiddleDigits, bounds);
   RunInParallel(parts, [&](int part) {
     auto p = static_cast<std::size_t>(part);
     for (std::size_t d = bounds[p] * (kLowestDigits / kGroups); d < bounds[p + 1] * (kLowestDigits / kGroups); ++d) {
@@ -338,13 +334,7 @@ ColourCounts BlockwiseCount::Finish() {
       slice[p] = slice[p - 1];
       for (std::size_t g = bounds[p - 1]; g < bounds[p]; ++g) slice[p] += middle_groups[g];
     }
-    next = Starts(parts, kTopDigits, [&](int part, std::size_t d) {
-      std::size_t count = 0;
-      for (std::size_t g = bounds[static_cast<std::size_t>(part)]; g < bounds[static_cast<std::size_t>(part) + 1]; ++g) {
-        count += top_[g * kTopDigits + d];
-      }
-      return count;
-    });
+    next = Starts(top_, kTopDigits, bounds);
     RunInParallel(parts, [&](int part) {
       auto p = static_cast<std::size_t>(part);
       Scatter(pixels_.data() + slice[p], pixels_.data() + slice[p + 1], 2, next[p], by_lowest_.data());
