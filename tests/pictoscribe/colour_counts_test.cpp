@@ -119,6 +119,7 @@ TEST(BlockwiseCount, EqualsAPlainReferenceOnEveryKindOfImage) {
       {"opaque photo", Photo(size, false), std::size_t{1} << 18},
       {"translucent photo", Photo(size, true), 100003},
       {"random", Random(size), std::size_t{1} << 20},
+      {"one colour", std::vector<std::uint32_t>(size, 0xFF123456u), std::size_t{1} << 18},
       {"small, one block", Photo(5000, true), 5000},
   };
   for (const Case& c : cases) {

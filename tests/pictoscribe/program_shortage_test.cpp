@@ -15,6 +15,12 @@ using fixtures::Argb;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 constexpr Argb kWhite = 0xFFFFFFFFu, kGrey = 0xFF808080u, kBlack = 0xFF000000u;
 
 const char* kTinyLegend =
@@ -72,9 +78,9 @@ class Shortage : public ::testing::Test {
 };
 
 TEST_F(Shortage, MemoryRunningShortFailsThatImagesLoadAlone) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit that shows this";
-#else
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer needs more address space than any limit that shows this";
+  }
   WriteBlackInterlacedPng(tool_ / "huge.png", 16384);  // 1 GiB decoded
   ASSERT_LT(fs::file_size(tool_ / "huge.png"), 200000u);
   fixtures::RunOptions options;
@@ -87,7 +93,6 @@ TEST_F(Shortage, MemoryRunningShortFailsThatImagesLoadAlone) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Written(), (std::vector<std::string>{"huge.png", "tiny.png", "tiny.png-05-Jun-2016-09-03-07.bmx"}))
       << "no temporary file is left behind";
-#endif
 }
 
 // The file of many colours fails when it is written out at its close (a file size limit, as a
