@@ -17,31 +17,12 @@ struct ColourCounts {
   std::size_t LowerBound(std::uint32_t argb) const;
 };
 
-// Counts the pixel values of one image: sorts them in their own buffer (three radix passes of 11
-// bits) and counts the runs of equal values. The buffer becomes the list's `values`. Besides the
-// buffer it takes one more of the same size while sorting, and 8 bytes a distinct value after.
+// Counts the pixel values of one image: sorts them in their own buffer (a radix sort of 12 + 12
+// bits of colour, then the alpha byte) and counts the runs of equal values; an image with few
+// runs of equal neighbours sorts its runs instead. The buffer becomes the list's `values`.
+// Besides the buffer it takes one more of the same size while sorting, and 8 bytes a distinct
+// value after. See blockwise_count.h for a large image counted while it decodes.
 ColourCounts CountColours(std::vector<std::uint32_t> pixels);
-
-// Counts a large image's values while it decodes, on a thread other than the decoding one: each
-// block of pixels is sorted by its lowest digit as soon as it has arrived, so that only the later
-// passes of the sort wait for the whole image. Counts what CountColours counts, in the same room.
-class BlockwiseCount {
- public:
-  explicit BlockwiseCount(std::size_t pixels) : size_(pixels) {}
-  // The next `count` pixels of the image, in order; they are copied.
-  void Add(const std::uint32_t* pixels, std::size_t count);
-  // The counts, once every pixel has been added.
-  ColourCounts Finish();
-
- private:
-  std::size_t size_;
-  std::size_t added_ = 0;
-  std::vector<std::uint32_t> by_lowest_;   // each block's pixels sorted by the lowest digit
-  std::vector<std::uint32_t> pixels_;      // where the next pass sorts to
-  std::vector<std::uint32_t> segments_;    // for each block, where each lowest digit starts
-  std::vector<std::size_t> middle_;        // middle digits counted by group of lowest digits
-  std::vector<std::size_t> top_;           // alpha bytes counted by group of middle digits
-};
 
 // Every value of `a` or `b` once, with the two counts added: `a` stays as it is, and `b` is taken
 // over as it is when `a` is empty.

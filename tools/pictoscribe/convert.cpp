@@ -12,6 +12,7 @@
 #include <new>
 
 #include "pictoscribe/colour.h"
+#include "pictoscribe/blockwise_count.h"
 #include "pictoscribe/colour_counts.h"
 #include "pictoscribe/data_file.h"
 #include "pictoscribe/decode_alongside.h"
