@@ -32,7 +32,7 @@ std::vector<std::size_t> ShareGroups(const std::vector<std::size_t>& group_sizes
 // Each part's starting position for every digit of a pass: the part's items of one digit
 // follow the earlier parts' items of that digit. `table` counts the digits by group (`digits` a
 // group), and part p takes groups [bounds[p], bounds[p + 1]).
-std::vector<Histogram> Starts(const std::vector<std::size_t>& table, std::size_t digits,
+std::vector<Histogram> Starts(const std::vector<std::uint32_t>& table, std::size_t digits,
                               const std::vector<std::size_t>& bounds) {
   const std::size_t parts = bounds.size() - 1;
   std::vector<Histogram> next(parts, Histogram(digits));

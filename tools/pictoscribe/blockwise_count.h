@@ -23,6 +23,6 @@ class BlockwiseCount {
   std::vector<std::uint32_t> by_lowest_;   // each block's pixels sorted by the lowest digit
   std::vector<std::uint32_t> pixels_;      // where the next pass sorts to
   std::vector<std::uint32_t> segments_;    // for each block, where each lowest digit starts
-  std::vector<std::size_t> middle_;        // middle digits counted by group of lowest digits
-  std::vector<std::size_t> top_;           // alpha bytes counted by group of middle digits
+  std::vector<std::uint32_t> middle_;      // middle digits counted by group of lowest digits
+  std::vector<std::uint32_t> top_;         // alpha bytes counted by group of middle digits
 };
