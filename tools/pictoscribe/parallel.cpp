@@ -8,7 +8,7 @@
 #include <vector>
 
 int WorkerCount() {
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 
 void RunInParallel(int parts, const std::function<void(int part)>& work) {

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <functional>
 
-// How many parts large work is split into: the cores there are, at most 4.
+// How many parts large work is split into: the cores there are, at most 8 (measured on 8 cores:
+// sorting and counting are bound by memory, and every core adds to how much of it is in flight).
 int WorkerCount();
 
 // Runs work(part) for every part in [0, parts): part 0 on the calling thread, each other on a
