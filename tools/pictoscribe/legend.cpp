@@ -16,6 +16,8 @@
 namespace {
 
 constexpr std::size_t kLinesPerBlock = 1 << 15;
+// Four parts format faster than the lines are written out; more would only hold more text.
+constexpr int kMostParts = 4;
 constexpr std::size_t kMostLineBytes = 1 + kMostLegendText + 2;  // TAB, text, CR LF
 
 // Writes the lines of entries [first, end) at `out`, each after TAB when `tab`; returns the end.
@@ -35,7 +37,7 @@ template <class Write>
 void WriteLines(const ColourCounts& counts, bool tab, Write write) {
   const std::size_t n = counts.size();
   if (n == 0) return;
-  const int parts = n < 2 * kLinesPerBlock ? 1 : WorkerCount();
+  const int parts = n < 2 * kLinesPerBlock ? 1 : std::min(kMostParts, WorkerCount());
   const auto round_blocks = static_cast<std::size_t>(parts);
   const std::size_t block_lines = std::min(n, kLinesPerBlock);
   const std::size_t block_bytes = block_lines * kMostLineBytes;
