@@ -1,7 +1,7 @@
 // The run over the arguments and the conversion of one image. The image is decoded a block of
 // rows at a time, each block's data lines written while it is fresh, and its values are counted
-// by sorting them. The image's counts join the run's registry only once
-// its data file is published, so an image whose file could not be written adds nothing.
+// by sorting them. The image's counts join the run's registry only once its data file is
+// published, so an image whose file could not be written adds nothing.
 #include "pictoscribe/convert.h"
 
 #include <algorithm>
@@ -11,8 +11,8 @@
 #include <memory>
 #include <new>
 
-#include "pictoscribe/colour.h"
 #include "pictoscribe/blockwise_count.h"
+#include "pictoscribe/colour.h"
 #include "pictoscribe/colour_counts.h"
 #include "pictoscribe/data_file.h"
 #include "pictoscribe/decode_alongside.h"
@@ -44,7 +44,8 @@ void ReportDataFileFailure(const std::string& what, const std::string& name,
 }
 
 // Writes the data lines of `count` rows to `fileout`, when there is one.
-void WriteDataLines(const std::uint32_t* rows, int count, int width, TStream* fileout, std::string& lines) {
+void WriteDataLines(const std::uint32_t* rows, int count, int width, TStream* fileout,
+                    std::string& lines) {
   if (!fileout) return;
   lines.clear();
   for (int r = 0; r < count; ++r) {
