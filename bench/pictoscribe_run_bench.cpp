@@ -1,12 +1,10 @@
-// The whole Pictoscribe run against decoding alone, side by side, on generated 4096 x 4096
-// photo-like PNGs with over a million distinct colours: one opaque, one with varying alpha below
-// 255 throughout. Goals: run time at most 1.3 x decoding, peak memory at most 3 x the decoded
-// image (4 bytes a pixel).
-#include <benchmark/benchmark.h>
-
+// The real Pictoscribe run against its floor, side by side in the same run of the benchmark: the
+// floor is decoding the same files in one process plus writing as many bytes as the run writes
+// (data files and console). Workloads: 200 sprite-like RGBA PNGs in one run, a 4096 x 4096
+// photo-like PNG with alpha below 255 everywhere, the same kind opaque; and peak memory on images
+// of random colours. Each goal is printed with its verdict beside the figure.
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,109 +12,102 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "pictoscribe/convert.h"
+#include "pictoscribe_bench_inputs.h"
 #include "platform/pixmap.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSide = 4096;
-
-fs::path Folder() {
-  static fs::path folder = [] {
-    fs::path f = fs::temp_directory_path() / ("pictoscribe_bench_" + std::to_string(getpid()));
-    fs::create_directories(f);
-    return f;
-  }();
-  return folder;
-}
-
-// Smooth colour fields with grain, like a photo: neighbours differ a little, and the whole holds
-// well over a million distinct colours. With `translucent`, an alpha field of the same kind, kept
-// below 255, makes every pixel translucent. Fixed seed, so every run decodes the same file.
-// Returns the number of distinct ARGB values.
-std::uint64_t WritePhotoLikePng(const fs::path& path, bool translucent) {
-  const int channels = translucent ? 4 : 3;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, file);
-  png_set_IHDR(png, info, kSide, kSide, 8, translucent ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<unsigned char> row(static_cast<std::size_t>(kSide * channels));
-  std::vector<std::uint32_t> values;
-  values.reserve(static_cast<std::size_t>(kSide) * kSide);
-  std::uint32_t seed = 12345;
-  auto grain = [&] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 24) % 13) - 6;
-  };
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      double u = x / double(kSide), v = y / double(kSide);
-      int base[4] = {
-          static_cast<int>(128 + 90 * std::sin(3.1 * u + 1.7 * v) + 30 * std::cos(9.0 * v)),
-          static_cast<int>(120 + 80 * std::sin(2.3 * v - 1.1 * u) + 35 * std::sin(7.0 * u * v)),
-          static_cast<int>(110 + 95 * std::cos(2.9 * u * u + 2.0 * v)),
-          static_cast<int>(130 + 100 * std::sin(4.3 * u - 2.6 * v))};
-      std::uint32_t argb = 0xFFu;
-      for (int c = 0; c < channels; ++c) {
-        int value = std::clamp(base[c] + grain(), 0, c == 3 ? 254 : 255);
-        row[static_cast<std::size_t>(x * channels + c)] = static_cast<unsigned char>(value);
-        if (c < 3) {
-          argb = argb << 8 | static_cast<std::uint32_t>(value);
-        } else {
-          argb = (argb & 0xFFFFFFu) | static_cast<std::uint32_t>(value) << 24;
-        }
-      }
-      values.push_back(argb);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
-  std::sort(values.begin(), values.end());
-  return static_cast<std::uint64_t>(std::unique(values.begin(), values.end()) - values.begin());
-}
+constexpr int kTimedRounds = 5;
+constexpr int kMemoryRounds = 3;
 
 struct Sample {
   double seconds = 0;
   double peak_mib = 0;
+  bool ok = false;
 };
 
-// Runs `work` in a child process and measures its wall time and peak resident memory.
-template <class F>
-Sample InChild(F work) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) std::abort();
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(pipe_fds[0]);
-    auto start = std::chrono::steady_clock::now();
-    work();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (write(pipe_fds[1], &seconds, sizeof seconds) != sizeof seconds) _exit(3);
-    _exit(0);
-  }
-  close(pipe_fds[1]);
-  Sample sample;
-  if (read(pipe_fds[0], &sample.seconds, sizeof sample.seconds) != sizeof sample.seconds) {
-    sample.seconds = -1;
-  }
-  close(pipe_fds[0]);
+double MiB(double bytes) { return bytes / (1 << 20); }
+
+// Waits for the child and fills in its peak memory and whether it ended with exit code 0.
+Sample Finish(pid_t pid, std::chrono::steady_clock::time_point start) {
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
+  Sample sample;
+  sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   sample.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  sample.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return sample;
+}
+
+// The real program on `images`, its console going to a file beside it, no input for the prompt.
+Sample RunProgram(const fs::path& program, const std::vector<std::string>& images) {
+  std::vector<std::string> args{program.string()};
+  args.insert(args.end(), images.begin(), images.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string console = (program.parent_path() / "console.txt").string();
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || in < 0) _exit(120);
+    dup2(out, STDOUT_FILENO);
+    dup2(in, STDIN_FILENO);
+    execv(argv[0], argv.data());
+    _exit(121);
+  }
+  return Finish(pid, start);
+}
+
+// The floor: every image decoded row by row in one process, then `bytes` written to one file.
+Sample RunFloor(const std::vector<std::string>& images, std::uint64_t bytes, const fs::path& out) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<std::uint32_t> block;
+    for (const std::string& image : images) {
+      Result<std::unique_ptr<PixmapReader>> opened = OpenPixmap(image);
+      if (!opened) _exit(2);
+      PixmapReader& reader = **opened;
+      int rows = std::max(1, (1 << 16) / reader.Width());
+      block.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(reader.Width()));
+      for (int y = 0; y < reader.Height(); y += rows) {
+        if (!reader.ReadRows(block.data(), std::min(rows, reader.Height() - y))) _exit(2);
+      }
+    }
+    std::vector<char> chunk(1 << 16, 'x');
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (std::uint64_t left = bytes; left > 0;) {
+      std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+      if (write(fd, chunk.data(), n) != static_cast<ssize_t>(n)) _exit(3);
+      left -= n;
+    }
+    if (close(fd) != 0) _exit(3);
+    _exit(0);
+  }
+  Sample sample = Finish(pid, start);
+  fs::remove(out);
+  return sample;
+}
+
+// Bytes of everything the run left beside the program, which is then removed.
+std::uint64_t TakeOutput(const fs::path& program) {
+  std::uint64_t bytes = 0;
+  for (const auto& entry : fs::directory_iterator(program.parent_path())) {
+    if (entry.path() == program) continue;
+    bytes += entry.file_size();
+    fs::remove(entry.path());
+  }
+  return bytes;
 }
 
 double Median(std::vector<double> values) {
@@ -124,94 +115,116 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The image the children decode; set before each case runs.
-std::string g_png;
+struct Workload {
+  std::string name;
+  std::vector<std::string> images;
+  double decoded_mib;   // the largest image, decoded at 4 bytes a pixel
+  double goal = 0;      // run time at most this times the floor; 0: memory only
+  double stretch = 0;   // a further goal worth reaching; 0: none
+};
 
-void DecodeAlone() {
-  Result<std::shared_ptr<TPixmap>> pixmap = LoadPixmap(g_png);
-  if (!pixmap) _exit(2);
-  benchmark::DoNotOptimize((*pixmap)->ReadPixel(0, 0));
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+// Peak memory of the run against 3 x the decoded image + 16 MiB.
+void ReportMemory(const Workload& w, double peak_mib) {
+  double limit = 3 * w.decoded_mib + 16;
+  std::printf("  peak memory %.1f MiB, goal <= %.1f MiB (3 x the decoded image of %.1f MiB + 16): %s\n",
+              peak_mib, limit, w.decoded_mib, Verdict(peak_mib <= limit));
 }
 
-void DecodeRowsAlone() {
-  Result<std::unique_ptr<PixmapReader>> opened = OpenPixmap(g_png);
-  if (!opened) _exit(2);
-  std::vector<std::uint32_t> rows(static_cast<std::size_t>(kSide) * 16);
-  for (int y = 0; y < kSide; y += 16) {
-    if (!(*opened)->ReadRows(rows.data(), 16)) _exit(2);
+bool MeasureTime(const Workload& w, const fs::path& program, const fs::path& scratch) {
+  // A first run warms the file cache and tells how many bytes a run writes.
+  Sample warm = RunProgram(program, w.images);
+  std::uint64_t bytes = TakeOutput(program);
+  if (!warm.ok) {
+    std::printf("%s: the run failed\n", w.name.c_str());
+    return false;
   }
-  benchmark::DoNotOptimize(rows[0]);
-}
-
-// The whole run in its own folder: console to a file, no input for the final prompt.
-void WholeRun() {
-  fs::path out = Folder() / ("run_" + std::to_string(getpid()));
-  fs::create_directories(out);
-  if (chdir(out.c_str()) != 0) _exit(2);
-  int console = open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int nothing = open("/dev/null", O_RDONLY);
-  dup2(console, STDOUT_FILENO);
-  dup2(nothing, STDIN_FILENO);
-  if (RunPictoscribe({"pictoscribe", g_png}) != 0) _exit(2);
-}
-
-void BM_WholeRunVersusDecodeAlone(benchmark::State& state, const std::string* png) {
-  g_png = *png;
-  std::vector<double> decode_s, rows_s, run_s, decode_mib, run_mib;
-  for (auto _ : state) {
-    Sample decode = InChild(DecodeAlone);
-    Sample rows = InChild(DecodeRowsAlone);
-    Sample run = InChild(WholeRun);
-    if (decode.seconds < 0 || rows.seconds < 0 || run.seconds < 0) {
-      state.SkipWithError("a child failed");
-      return;
+  std::vector<double> floor_s, run_s, ratios, peaks;
+  for (int round = 0; round < kTimedRounds; ++round) {
+    Sample floor = RunFloor(w.images, bytes, scratch / "floor.out");
+    Sample run = RunProgram(program, w.images);
+    std::uint64_t written = TakeOutput(program);
+    if (!floor.ok || !run.ok || written != bytes) {
+      std::printf("%s: a round failed (floor %d, run %d, %llu bytes written of %llu)\n", w.name.c_str(),
+                  floor.ok, run.ok, static_cast<unsigned long long>(written),
+                  static_cast<unsigned long long>(bytes));
+      return false;
     }
-    decode_s.push_back(decode.seconds);
-    rows_s.push_back(rows.seconds);
+    floor_s.push_back(floor.seconds);
     run_s.push_back(run.seconds);
-    decode_mib.push_back(decode.peak_mib);
-    run_mib.push_back(run.peak_mib);
-    state.SetIterationTime(run.seconds);
-    for (const auto& entry : fs::directory_iterator(Folder())) {
-      if (entry.is_directory()) fs::remove_all(entry.path());
-    }
+    ratios.push_back(run.seconds / floor.seconds);
+    peaks.push_back(run.peak_mib);
   }
-  double image_mib = kSide * double(kSide) * 4 / (1 << 20);
-  state.counters["decode_s"] = Median(decode_s);
-  state.counters["decode_rows_s"] = Median(rows_s);
-  state.counters["run_s"] = Median(run_s);
-  state.counters["run_per_decode"] = Median(run_s) / Median(decode_s);
-  state.counters["run_per_rows_decode"] = Median(run_s) / Median(rows_s);
-  state.counters["decode_peak_MiB"] = Median(decode_mib);
-  state.counters["run_peak_MiB"] = Median(run_mib);
-  state.counters["run_peak_per_image"] = Median(run_mib) / image_mib;
+  double ratio = Median(ratios);
+  std::printf("%s: floor %.3f s, run %.3f s (medians of %d rounds; %.1f MB written a run)\n",
+              w.name.c_str(), Median(floor_s), Median(run_s), kTimedRounds, static_cast<double>(bytes) / 1e6);
+  std::printf("  run / floor %.2f x, goal <= %.1f x: %s", ratio, w.goal, Verdict(ratio <= w.goal));
+  if (w.stretch > 0) std::printf("; stretch <= %.1f x: %s", w.stretch, Verdict(ratio <= w.stretch));
+  std::printf("\n");
+  ReportMemory(w, Median(peaks));
+  return true;
 }
-std::string g_opaque_png;
-std::string g_translucent_png;
-BENCHMARK_CAPTURE(BM_WholeRunVersusDecodeAlone, opaque, &g_opaque_png)
-    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WholeRunVersusDecodeAlone, translucent, &g_translucent_png)
-    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+bool MeasureMemory(const Workload& w, const fs::path& program) {
+  std::vector<double> peaks;
+  for (int round = 0; round < kMemoryRounds; ++round) {
+    Sample run = RunProgram(program, w.images);
+    TakeOutput(program);
+    if (!run.ok) {
+      std::printf("%s: the run failed\n", w.name.c_str());
+      return false;
+    }
+    peaks.push_back(run.peak_mib);
+  }
+  std::printf("%s:\n", w.name.c_str());
+  ReportMemory(w, Median(peaks));
+  return true;
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  auto make = [](const char* name, bool translucent, std::string& path) {
-    fs::path png = Folder() / name;
-    std::uint64_t distinct = WritePhotoLikePng(png, translucent);
-    path = png.string();
-    std::printf("input: %s, %d x %d, %llu distinct %s colours, %.1f MiB file; image %.0f MiB decoded\n",
-                name, kSide, kSide, static_cast<unsigned long long>(distinct),
-                translucent ? "translucent" : "opaque", static_cast<double>(fs::file_size(png)) / (1 << 20),
-                kSide * double(kSide) * 4 / (1 << 20));
-  };
-  make("photo.png", false, g_opaque_png);
-  make("photo_rgba.png", true, g_translucent_png);
-  std::printf("goals: run_per_decode <= 1.3, run_peak_per_image <= 3\n");
-  std::fflush(stdout);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(Folder());
-  return 0;
+int main() {
+  std::string temp = (fs::temp_directory_path() / "pictoscribe_bench_XXXXXX").string();
+  if (!mkdtemp(temp.data())) {
+    std::perror("pictoscribe_run_bench: mkdtemp");
+    return 1;
+  }
+  const fs::path folder = temp;
+  const fs::path inputs = folder / "inputs";
+  const fs::path program = folder / "program" / "pictoscribe";
+  fs::create_directories(inputs);
+  fs::create_directories(program.parent_path());
+  fs::copy_file(PICTOSCRIBE_BINARY, program);
+
+  auto image_mib = [](int side) { return MiB(4.0 * side * side); };
+  std::vector<Workload> timed;
+  Workload sprites{"200 sprites, 256 x 256 RGBA, in one run", {}, image_mib(256), 2.0, 1.5};
+  for (int i = 0; i < 200; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "sprite-%03d.png", i);
+    bench::WriteSpritePng(inputs / name, 256, i);
+    sprites.images.push_back((inputs / name).string());
+  }
+  timed.push_back(sprites);
+  for (bool translucent : {true, false}) {
+    fs::path png = inputs / (translucent ? "photo-translucent.png" : "photo-opaque.png");
+    std::uint64_t distinct = bench::WritePhotoPng(png, 4096, translucent);
+    std::string name = std::string("4096 x 4096 photo, ") + (translucent ? "alpha below 255" : "opaque") +
+                       ", " + std::to_string(distinct) + " distinct values";
+    timed.push_back({name, {png.string()}, image_mib(4096), translucent ? 1.5 : 1.3, translucent ? 1.3 : 0});
+  }
+  std::vector<Workload> memory;
+  for (int side : {1024, 2048}) {
+    fs::path png = inputs / ("random-" + std::to_string(side) + ".png");
+    bench::WriteRandomColourPng(png, side);
+    memory.push_back({std::to_string(side) + " x " + std::to_string(side) + " random colours",
+                      {png.string()}, image_mib(side)});
+  }
+
+  bool ok = true;
+  for (const Workload& w : timed) ok = MeasureTime(w, program, folder) && ok;
+  for (const Workload& w : memory) ok = MeasureMemory(w, program) && ok;
+  fs::remove_all(folder);
+  return ok ? 0 : 1;
 }

@@ -27,7 +27,7 @@ bool ToTerminal() {
   return state.terminal == 1;
 }
 
-void WriteOut(std::string& text) {
+void WriteOut(std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
@@ -39,6 +39,10 @@ void WriteOut(std::string& text) {
       break;  // nobody reads any more: the lines are dropped, the program goes on
     }
   }
+}
+
+void WriteOut(std::string& text) {
+  WriteOut(std::string_view(text));
   text.clear();
 }
 
@@ -54,6 +58,12 @@ void Print(std::string_view text) {
 
 void PrintLines(std::string_view lines) {
   ConsoleState& state = State();
+  if (lines.size() >= kBlockSize) {
+    // A large block goes out as it is, after what is held, without a copy.
+    WriteOut(state.held);
+    WriteOut(lines);
+    return;
+  }
   state.held.append(lines);
   bool hold = state.batches > 0 && !ToTerminal();
   if (!hold || state.held.size() >= kBlockSize) WriteOut(state.held);

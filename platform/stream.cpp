@@ -36,14 +36,20 @@ void TStream::WriteLine(std::string_view line) {
 
 void TStream::Write(std::string_view text) {
   if (file_.fd() < 0 || error_ != 0) return;
+  if (text.size() >= kBufferSize) {
+    // A large block goes out as it is, after what is buffered, without a copy.
+    FlushBuffer();
+    WriteOut(text);
+    return;
+  }
   buffer_.append(text);
   if (buffer_.size() >= kBufferSize) FlushBuffer();
 }
 
-void TStream::FlushBuffer() {
+void TStream::WriteOut(std::string_view text) {
   std::size_t done = 0;
-  while (done < buffer_.size() && error_ == 0) {
-    ssize_t n = write(file_.fd(), buffer_.data() + done, buffer_.size() - done);
+  while (done < text.size() && error_ == 0) {
+    ssize_t n = write(file_.fd(), text.data() + done, text.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno != EINTR) {
@@ -52,6 +58,10 @@ void TStream::FlushBuffer() {
       error_ = EIO;
     }
   }
+}
+
+void TStream::FlushBuffer() {
+  WriteOut(buffer_);
   buffer_.clear();
 }
 

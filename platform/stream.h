@@ -29,6 +29,7 @@ class TStream {
 
  private:
   TStream(StreamFile file, std::string stem, std::string extension);
+  void WriteOut(std::string_view text);
   void FlushBuffer();
 
   StreamFile file_;  // a stream dropped unclosed discards its file with it

@@ -1,5 +1,5 @@
 // The colour registry: filing and counting, listing order (ascending unsigned, as the 8-digit
-// hexadecimal keys sort), Create and Clear, 64-bit counts, and the tally merged after an image.
+// hexadecimal keys sort), Create and Clear, 64-bit counts, and an image's counts summed in.
 #include "pictoscribe/colour.h"
 
 #include <gtest/gtest.h>
@@ -111,37 +111,34 @@ TEST_F(Registry, CountsHoldSixtyFourBits) {
   EXPECT_EQ(List(TColor::colorMap), (Listing{{0x12345678, 0x100000001LL}, {-1, 0x100000001LL}}));
 }
 
-TEST(ColorMapMerge, AddsCountsAndEmptiesTheOther) {
-  TColorMap run;
-  TColorMap image;
-  run.Add(0xFF000000u, 3);
-  run.Add(0x00000000u, 1);
-  image.Add(0xFF000000u);
-  image.Add(0xFFABCDEFu);  // a page the run does not have yet
-  image.Add(0x80FFFFFFu, 2);
-  std::vector<std::pair<std::uint32_t, std::uint64_t>> summed;
-  TColorMap::ForEachSum(run, image, [&](std::uint32_t argb, std::uint64_t count) {
-    summed.emplace_back(argb, count);
-  });
-  run.MergeFrom(image);
-  std::vector<std::pair<std::uint32_t, std::uint64_t>> merged;
-  run.ForEach([&](std::uint32_t argb, std::uint64_t count) { merged.emplace_back(argb, count); });
-  EXPECT_EQ(merged, (std::vector<std::pair<std::uint32_t, std::uint64_t>>{
-                        {0x00000000u, 1}, {0x80FFFFFFu, 2}, {0xFF000000u, 4}, {0xFFABCDEFu, 1}}));
-  EXPECT_EQ(summed, merged) << "the summed listing is the merged one";
-  EXPECT_TRUE(image.Empty());
+// Insert replaces an entry's count; a count of 0 takes the entry out, so no entry counts 0.
+TEST_F(Registry, InsertSetsAndCountZeroRemoves) {
+  for (std::int32_t v : {0x10000001, 0x20000002, 0x30000003}) TColor::Register(v);
+  auto insert = [](std::int32_t argb, std::int64_t count) {
+    TColor entry;
+    entry.argb = argb;
+    entry.count = count;
+    TColor::colorMap.Insert(entry);
+  };
+  insert(0x20000002, 0);
+  insert(0x40000004, 0);  // not filed: nothing to take out
+  insert(0x10000001, 0x500000000);
+  insert(0x05000005, 9);
+  EXPECT_EQ(List(TColor::colorMap), (Listing{{0x05000005, 9}, {0x10000001, 0x500000000}, {0x30000003, 1}}));
+  EXPECT_FALSE(TColor::colorMap.ValueForKey(0x20000002u));
 }
 
-TEST(ColorMapMerge, CarriesPastThirtyTwoBits) {
-  TColorMap a;
-  TColorMap b;
-  a.Add(0xFF808080u, 3000000000u);
-  b.Add(0xFF808080u, 3000000000u);
-  std::uint64_t summed = 0;
-  TColorMap::ForEachSum(a, b, [&](std::uint32_t, std::uint64_t count) { summed = count; });
-  EXPECT_EQ(summed, 6000000000u);
-  a.MergeFrom(b);
-  EXPECT_EQ(a.ValueForKey(0xFF808080u)->count, 6000000000LL);
+// An image's counts join the registry as a whole: the registry then lists the sums.
+TEST_F(Registry, ReplacedBySumWithAnImagesCounts) {
+  TColor::Register(-16777216);
+  TColor::Register(-16777216);
+  TColor::Register(0);
+  ColourCounts image{{0x80FFFFFFu, 0xFF000000u, 0xFFABCDEFu}, {2, 1, 1}};
+  TColor::colorMap.Replace(SumCounts(TColor::colorMap.Counts(), image));
+  EXPECT_EQ(List(TColor::colorMap),
+            (Listing{{0, 1}, {static_cast<std::int32_t>(0x80FFFFFFu), 2}, {-16777216, 3}, {-5517841, 1}}));
+  TColor::Register(-5517841);
+  EXPECT_EQ(TColor::colorMap.ValueForKey(0xFFABCDEFu)->count, 2);
 }
 
 }  // namespace

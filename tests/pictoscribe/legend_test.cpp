@@ -1,5 +1,5 @@
-// WriteLegend: the registry and the image's tally summed, in ascending unsigned order, the same
-// lines on the console and (behind a TAB) in the data file, however many colours there are.
+// The legend: every entry of a list in order, the same lines on the console and (behind a TAB)
+// in the data file, however many entries there are.
 #include "pictoscribe/legend.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +8,9 @@
 #include <random>
 #include <unistd.h>
 
-#include "pictoscribe/colour.h"
 #include "pictoscribe/data_file.h"
-#include "support/image_fixtures.h"
 #include "platform/stream.h"
+#include "support/image_fixtures.h"
 
 namespace {
 
@@ -20,8 +19,8 @@ struct Written {
   std::string file;
 };
 
-// Runs WriteLegend with standard output sent to a file for the time being.
-Written Legend(const TColorMap& registry, const TColorMap& tally) {
+// Writes the legend to a data file and prints it, standard output sent to a file meanwhile.
+Written Legend(const ColourCounts& counts) {
   fixtures::TempFolder folder;
   std::string console_path = (folder / "console").string();
   std::fflush(stdout);
@@ -30,43 +29,41 @@ Written Legend(const TColorMap& registry, const TColorMap& tally) {
   dup2(console, STDOUT_FILENO);
   close(console);
   std::shared_ptr<TStream> out = TStream::WriteNew((folder / "legend").string(), ".bmx").value();
-  WriteLegend(registry, tally, *out);
+  WriteLegend(counts, *out);
   Result<std::string> result = out->Close();
+  PrintLegend(counts);
   dup2(saved, STDOUT_FILENO);
   close(saved);
   EXPECT_TRUE(result) << result.error().message;
   return {fixtures::ReadFile(console_path), result ? fixtures::ReadFile(*result) : ""};
 }
 
-TEST(Legend, SumsRegistryAndTallyInOrderOnBothOutputs) {
-  TColorMap registry;
-  TColorMap tally;
-  std::mt19937 random(99);
-  std::map<std::uint32_t, std::uint64_t> expected;
-  for (int i = 0; i < 60000; ++i) {
-    std::uint32_t argb = random();
-    if (i % 10) argb = 0xFF000000u | (argb & 0x3FFFFFu);  // mostly opaque, over 64 parts
-    std::uint64_t n = 1 + random() % 3;
-    (i % 2 ? registry : tally).Add(argb, n);
-    expected[argb] += n;
+TEST(Legend, ListsEveryEntryInOrderOnBothOutputs) {
+  // A few entries, and enough for the blocks to be formatted side by side.
+  for (std::size_t size : {std::size_t{3}, std::size_t{400000}}) {
+    std::mt19937 random(99);
+    ColourCounts counts;
+    std::string console;
+    std::string file;
+    std::uint32_t argb = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      argb += 1 + random() % 10000;  // across the signed and unsigned halves, below 2^32
+      std::uint64_t count = i % 1000 == 0 ? 0x1FFFFFFFFull : 1 + random() % 3;
+      counts.values.push_back(argb);
+      counts.counts.push_back(count);
+      std::string text;
+      AppendLegendText(text, argb, count);
+      console += text + "\r\n";
+      file += "\t" + text + "\r\n";
+    }
+    Written written = Legend(counts);
+    EXPECT_EQ(written.console, console) << size << " entries";
+    EXPECT_EQ(written.file, file) << size << " entries";
   }
-  std::string console;
-  std::string file;
-  for (const auto& [argb, count] : expected) {
-    std::string text;
-    AppendLegendText(text, argb, count);
-    console += text + "\r\n";
-    file += "\t" + text + "\r\n";
-  }
-  Written written = Legend(registry, tally);
-  EXPECT_EQ(written.console, console);
-  EXPECT_EQ(written.file, file);
 }
 
-TEST(Legend, EmptyRegistryListsNothing) {
-  TColorMap registry;
-  TColorMap tally;
-  Written written = Legend(registry, tally);
+TEST(Legend, EmptyListListsNothing) {
+  Written written = Legend(ColourCounts());
   EXPECT_EQ(written.console, "");
   EXPECT_EQ(written.file, "");
 }

@@ -20,6 +20,7 @@ struct RunOptions {
   std::string input_text;                            // for Stdin::kText
   std::string clock = "2016-06-05 09:03:07";        // faketime's frozen clock; empty: real clock
   long file_size_limit = -1;                         // RLIMIT_FSIZE in bytes when 0 or more
+  long address_space_limit = -1;                     // RLIMIT_AS in bytes when 0 or more
   bool as_nobody = false;                            // drop to uid and gid 65534 first
   std::string stdout_path;                           // where standard output goes; empty: captured
 };

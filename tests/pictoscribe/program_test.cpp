@@ -3,8 +3,11 @@
 // happens when a data file cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <random>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -295,6 +298,82 @@ TEST_F(Program, LargeImageKeepsEveryRowInOrder) {
   EXPECT_EQ(legend, "\t-16777216\tFF000000\tx" + std::to_string(counts[0]) + "\r\n\t-8355712\tFF808080\tx" +
                         std::to_string(counts[1]) + "\r\n\t-1\tFFFFFFFF\tx" + std::to_string(counts[2]) +
                         "\r\nEndRem\r\n");
+}
+
+// Images of every kind in one run, each data file and the console against a plain reference: a
+// std::map of every pixel value seen so far.
+TEST_F(Program, EveryKindOfImageMatchesAPlainReference) {
+  struct Image {
+    std::string name;
+    int width, height;
+    bool alpha;
+    std::vector<Argb> pixels;
+  };
+  std::mt19937 random(5);
+  auto make = [&](std::string name, int w, int h, bool alpha, auto pixel) {
+    Image image{std::move(name), w, h, alpha, {}};
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) image.pixels.push_back(pixel(x, y));
+    }
+    return image;
+  };
+  int channel[4] = {128, 90, 160, 120};
+  auto photo = [&](bool translucent) {
+    return [&, translucent](int, int) {
+      for (int& c : channel) c = std::clamp(c + static_cast<int>(random() % 7) - 3, 0, 254);
+      Argb alpha = translucent ? static_cast<Argb>(channel[3]) : 0xFFu;
+      return alpha << 24 | static_cast<Argb>(channel[0] << 16 | channel[1] << 8 | channel[2]);
+    };
+  };
+  std::vector<Image> images = {
+      {"tiny.png", 3, 2, false, {kWhite, kGrey, kBlack, kBlack, kBlack, kWhite}},
+      make("sprite.png", 64, 48, true,
+           [](int x, int y) {
+             int d = (x - 32) * (x - 32) + (y - 24) * (y - 24);
+             Argb colour = (x / 8 % 3) * 0x402010u + 0x102030u;
+             return d > 400 ? 0u : d > 300 ? 0x40000000u | colour : d > 200 ? 0xC0000000u | colour : 0xFF000000u | colour;
+           }),
+      make("translucent.png", 120, 80, true, photo(true)),
+      make("opaque.png", 120, 80, false, photo(false)),
+      make("random.png", 600, 400, false, [&](int, int) { return 0xFF000000u | (random() & 0xFFFFFFu); }),
+      make("greys.png", 50, 20, false, [](int x, int y) { return (x + y) % 4 ? kGrey : kWhite; }),
+  };
+  std::vector<std::string> args;
+  std::map<Argb, std::uint64_t> registry;
+  std::string console;
+  std::vector<std::string> expected_files;
+  for (const Image& image : images) {
+    fixtures::WriteFile(tool_ / image.name, fixtures::EncodePngArgb(image.width, image.height, image.pixels, image.alpha));
+    args.push_back(image.name);
+    std::string data = "#" + image.name.substr(0, image.name.size() - 4) + "\r\n";
+    for (int y = 0; y < image.height; ++y) {
+      data += "DefData ";
+      for (int x = 0; x < image.width; ++x) {
+        Argb p = image.pixels[static_cast<std::size_t>(y * image.width + x)];
+        data += std::string(x ? "," : "") + (p == kGrey ? "3" : p == kWhite ? "2" : "0");
+        ++registry[p];
+      }
+      data += "\r\n";
+    }
+    std::string legend;
+    std::string file_legend;
+    for (const auto& [argb, count] : registry) {
+      char hex[9];
+      std::snprintf(hex, sizeof hex, "%08X", argb);
+      std::string line = std::to_string(static_cast<std::int32_t>(argb)) + "\t" + hex + "\tx" + std::to_string(count) + "\r\n";
+      legend += line;
+      file_legend += "\t" + line;
+    }
+    expected_files.push_back(data + "\r\nRem Colors: \r\n" + file_legend + "EndRem\r\n");
+    console += "\r\n" + image.name + "\r\n" + image.name + " ...\r\n" + legend;
+  }
+  fixtures::RunResult run = Run(args);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out == console + "-Done-\r\n>") << "the console differs from the reference";
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    EXPECT_TRUE(DataFile(images[i].name) == expected_files[i]) << images[i].name << " differs from the reference";
+  }
 }
 
 }  // namespace

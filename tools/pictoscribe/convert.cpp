@@ -1,15 +1,22 @@
-// The run over the arguments and the conversion of one image. An image's pixel counts go to a
-// tally of its own and join the run's registry only once its data file is published, so an
-// image whose file could not be written adds nothing.
+// The run over the arguments and the conversion of one image. The image is decoded a block of
+// rows at a time, each block's data lines written while it is fresh, and its values are counted
+// by sorting them. The image's counts join the run's registry only once its data file is
+// published, so an image whose file could not be written adds nothing.
 #include "pictoscribe/convert.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <optional>
 
+#include "pictoscribe/blockwise_count.h"
 #include "pictoscribe/colour.h"
+#include "pictoscribe/colour_counts.h"
 #include "pictoscribe/data_file.h"
+#include "pictoscribe/decode_alongside.h"
 #include "pictoscribe/legend.h"
-#include "pictoscribe/row_pipeline.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
@@ -17,6 +24,12 @@
 #include "platform/text.h"
 
 namespace {
+
+constexpr int kBlockPixels = 1 << 16;
+// From this many pixels on an image decodes on a thread of its own, in larger blocks, while this
+// thread writes its rows and counts them.
+constexpr std::size_t kAlongsidePixels = std::size_t{1} << 21;
+constexpr int kAlongsideBlockPixels = 1 << 18;
 
 void PrintLoadFailure(const std::string& cmd) {
   Print("LoadPixmap Failed (" + std::to_string(FileType(cmd)) + ")");
@@ -30,62 +43,114 @@ void ReportDataFileFailure(const std::string& what, const std::string& name,
   std::fflush(stderr);
 }
 
-// Converts one argument. False when its data file could not be written.
+// Writes the data lines of `count` rows to `fileout`, when there is one.
+void WriteDataLines(const std::uint32_t* rows, int count, int width, TStream* fileout,
+                    std::string& lines) {
+  if (!fileout) return;
+  lines.clear();
+  for (int r = 0; r < count; ++r) {
+    AppendDataLine(lines, rows + static_cast<std::size_t>(r) * static_cast<std::size_t>(width), width);
+    lines += "\r\n";
+  }
+  fileout->Write(lines);
+}
+
+// Decodes the image, writing its data lines to `fileout` when there is one, and counts its
+// values into `counts`. False when the image does not decode.
+bool DecodeAndCount(PixmapReader& pix, TStream* fileout, ColourCounts& counts) {
+  const auto width = static_cast<std::size_t>(pix.Width());
+  const std::size_t size = width * static_cast<std::size_t>(pix.Height());
+  std::string lines;
+  if (size >= kAlongsidePixels) {
+    BlockwiseCount count(size);
+    bool loaded = DecodeAlongside(pix, std::max(1, kAlongsideBlockPixels / pix.Width()),
+                                  [&](const std::uint32_t* rows, int n) {
+                                    WriteDataLines(rows, n, pix.Width(), fileout, lines);
+                                    count.Add(rows, static_cast<std::size_t>(n) * width);
+                                  });
+    if (loaded) counts = count.Finish();
+    return loaded;
+  }
+  // A smaller image decodes on this thread, straight into the buffer its values are sorted in.
+  std::vector<std::uint32_t> pixels(size);
+  const int block_rows = std::max(1, kBlockPixels / pix.Width());
+  for (int y = 0; y < pix.Height(); y += block_rows) {
+    int rows = std::min(block_rows, pix.Height() - y);
+    std::uint32_t* block = pixels.data() + static_cast<std::size_t>(y) * width;
+    if (!pix.ReadRows(block, rows)) return false;
+    WriteDataLines(block, rows, pix.Width(), fileout, lines);
+  }
+  counts = CountColours(std::move(pixels));
+  return true;
+}
+
+// Writes the rest of the data file and publishes it under the name it returns; when it could
+// not be written, nothing of it is left behind. `legend` becomes what the file lists.
+Result<std::string> FinishDataFile(TStream& fileout, ColourCounts image, ColourCounts& legend) {
+  try {
+    fileout.WriteLine("");
+    fileout.WriteLine("Rem Colors: ");
+    legend = SumCounts(TColor::colorMap.Counts(), std::move(image));
+    WriteLegend(legend, fileout);
+    fileout.WriteLine("EndRem");
+  } catch (const std::bad_alloc&) {
+    return SystemError(ENOMEM);
+  }
+  return fileout.Close();
+}
+
+// Converts one argument. False when its data file could not be written. Memory running short
+// while the image decodes and is counted fails its load; later, it fails its data file.
 bool ConvertImage(const std::string& cmd) {
   Print();
   Print(cmd);
-  Result<std::unique_ptr<PixmapReader>> opened = OpenPixmap(cmd);
-  if (!opened) {
-    PrintLoadFailure(cmd);
-    return true;
-  }
-  PixmapReader& pix = **opened;
-  const int width = pix.Width();
   std::string fileName = StripDir(cmd);
   std::string stem = DataFileStem(fileName, DateStamp());
   std::string name = stem + ".bmx";
-
-  // The file is written while the image decodes. Where it cannot be created the image is still
-  // decoded to the end: an image that does not load is reported as such first.
-  Result<std::shared_ptr<TStream>> created = TStream::WriteNew(stem, ".bmx");
-  std::shared_ptr<TStream> fileout = created ? *created : nullptr;
-  if (fileout) fileout->WriteLine(LabelLine(fileName));
-  // Two readers of every decoded block: this thread writes the codes, another counts.
-  TColorMap tally;
-  std::string line;
-  auto write_codes = [&](const std::uint32_t* rows, int count) {
-    if (!fileout) return;
-    for (int y = 0; y < count; ++y) {
-      line.clear();
-      AppendDataLine(line, rows + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width);
-      fileout->WriteLine(line);
+  std::optional<Error> create_error;
+  std::shared_ptr<TStream> fileout;
+  ColourCounts image;
+  bool loaded = false;
+  try {
+    Result<std::unique_ptr<PixmapReader>> opened = OpenPixmap(cmd);
+    if (opened) {
+      // The file is written while the image decodes. Where it cannot be created the image is
+      // still decoded to the end: an image that does not load is reported as such first.
+      Result<std::shared_ptr<TStream>> created = TStream::WriteNew(stem, ".bmx");
+      if (created) {
+        fileout = std::move(created).value();
+        fileout->WriteLine(LabelLine(fileName));
+      } else {
+        create_error = created.error();
+      }
+      loaded = DecodeAndCount(**opened, fileout.get(), image);
     }
-  };
-  auto count_colours = [&](const std::uint32_t* rows, int count) {
-    const std::uint32_t* end = rows + static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
-    for (const std::uint32_t* p = rows; p != end; ++p) tally.Add(*p);
-  };
-  bool loaded = DecodeInBlocks(pix, {write_codes, count_colours});
+  } catch (const std::bad_alloc&) {
+    loaded = false;
+  }
   if (!loaded) {
-    PrintLoadFailure(cmd);  // the unfinished data file is dropped with its stream
+    PrintLoadFailure(cmd);  // an unfinished data file is dropped with its stream
     return true;
   }
   Print(fileName + " ...");
   if (!fileout) {
-    ReportDataFileFailure("cannot create", name, created.error().message);
+    ReportDataFileFailure("cannot create", name, create_error->message);
     return false;
   }
-  fileout->WriteLine("");
-  fileout->WriteLine("Rem Colors: ");
-  tally.Settle();
-  WriteLegend(TColor::colorMap, tally, *fileout);
-  fileout->WriteLine("EndRem");
-  Result<std::string> written = fileout->Close();
+  ColourCounts legend;
+  Result<std::string> written = FinishDataFile(*fileout, std::move(image), legend);
   if (!written) {
+    fileout.reset();
     ReportDataFileFailure("could not write", name, written.error().message);
     return false;
   }
-  TColor::colorMap.MergeFrom(tally);
+  // Published: the image's counts join the registry, and the console shows its legend.
+  TColor::colorMap.Replace(std::move(legend));
+  try {
+    PrintLegend(TColor::colorMap.Counts());
+  } catch (const std::bad_alloc&) {
+    // The file and the registry are whole; only these console lines are lost.
+  }
   return true;
 }
 

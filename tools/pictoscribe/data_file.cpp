@@ -40,13 +40,16 @@ void AppendDataLine(std::string& out, const std::uint32_t* row, int width) {
   }
 }
 
+char* WriteLegendText(char* out, std::uint32_t argb, std::uint64_t count) {
+  out = std::to_chars(out, out + 11, static_cast<std::int32_t>(argb)).ptr;
+  *out++ = '\t';
+  out = WriteHex(out, argb);
+  *out++ = '\t';
+  *out++ = 'x';
+  return std::to_chars(out, out + 20, count).ptr;
+}
+
 void AppendLegendText(std::string& out, std::uint32_t argb, std::uint64_t count) {
-  char text[64];
-  char* p = std::to_chars(text, text + 24, static_cast<std::int32_t>(argb)).ptr;
-  *p++ = '\t';
-  p = WriteHex(p, argb);
-  *p++ = '\t';
-  *p++ = 'x';
-  p = std::to_chars(p, text + sizeof text, count).ptr;
-  out.append(text, p);
+  char text[kMostLegendText];
+  out.append(text, WriteLegendText(text, argb, count));
 }

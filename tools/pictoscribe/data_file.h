@@ -1,6 +1,7 @@
 // The data file's parts: its name, label line, data lines of pixel codes and legend lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ inline char PixelCode(std::uint32_t argb) {
 // Appends "DefData " and the codes of the row's pixels joined by ",".
 void AppendDataLine(std::string& out, const std::uint32_t* row, int width);
 
-// Appends the legend line of an entry without its leading TAB: the value in signed decimal,
-// TAB, its 8 upper-case hexadecimal digits, TAB, "x" and the count.
+// The legend line of an entry without its leading TAB: the value in signed decimal, TAB, its 8
+// upper-case hexadecimal digits, TAB, "x" and the count. Written at `out`, which has room for
+// kMostLegendText bytes; returns the end.
+constexpr std::size_t kMostLegendText = 11 + 1 + 8 + 2 + 20;
+char* WriteLegendText(char* out, std::uint32_t argb, std::uint64_t count);
+// The same appended to a text.
 void AppendLegendText(std::string& out, std::uint32_t argb, std::uint64_t count);

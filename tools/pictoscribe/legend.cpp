@@ -1,149 +1,87 @@
-// WriteLegend: translucent values first on this thread, then the opaque table in parts of 16
-// pages, formatted by worker threads into a small ring of parts and written out in order by
-// this thread. At most a ring's worth of formatted text is held at a time.
+// Legend lines are formatted straight into blocks, each written out at once: a legend can hold
+// millions of lines, and no more than a few blocks of them are held. A long legend's blocks are
+// formatted side by side on several threads while this one writes out the blocks before.
 #include "pictoscribe/legend.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <string>
-#include <thread>
+#include <memory>
+#include <string_view>
 #include <vector>
 
-#include "pictoscribe/colour.h"
 #include "pictoscribe/data_file.h"
+#include "pictoscribe/parallel.h"
 #include "platform/console.h"
 #include "platform/stream.h"
 
 namespace {
 
-constexpr std::uint32_t kPagesPerPart = 16;
-constexpr std::uint32_t kParts = TColorMap::kOpaquePages / kPagesPerPart;
-constexpr unsigned kMostWorkers = 4;
+constexpr std::size_t kLinesPerBlock = 1 << 15;
+// Four parts format faster than the lines are written out; more would only hold more text.
+constexpr int kMostParts = 4;
+constexpr std::size_t kMostLineBytes = 1 + kMostLegendText + 2;  // TAB, text, CR LF
 
-// The lines of one part: for the console, and with a leading TAB for the file.
-struct Part {
-  std::string console;
-  std::string file;
-  bool ready = false;
-};
-
-void AppendEntry(Part& part, std::uint32_t argb, std::uint64_t count) {
-  std::size_t at = part.console.size();
-  AppendLegendText(part.console, argb, count);
-  part.file += '\t';
-  part.file.append(part.console, at);
-  part.file += "\r\n";
-  part.console += "\r\n";
+// Writes the lines of entries [first, end) at `out`, each after TAB when `tab`; returns the end.
+char* FormatLines(const ColourCounts& counts, std::size_t first, std::size_t end, bool tab, char* out) {
+  for (std::size_t i = first; i < end; ++i) {
+    if (tab) *out++ = '\t';
+    out = WriteLegendText(out, counts.values[i], counts.counts[i]);
+    *out++ = '\r';
+    *out++ = '\n';
+  }
+  return out;
 }
 
-void WriteOut(Part& part, TStream& fileout) {
-  PrintLines(part.console);
-  fileout.Write(part.file);
-  part.console.clear();
-  part.file.clear();
+// Hands every line to write(text) in blocks, in order. A long legend is formatted a round of
+// blocks at a time, one block a part, while this thread writes out the round before.
+template <class Write>
+void WriteLines(const ColourCounts& counts, bool tab, Write write) {
+  const std::size_t n = counts.size();
+  if (n == 0) return;
+  const int parts = n < 2 * kLinesPerBlock ? 1 : std::min(kMostParts, WorkerCount());
+  const auto round_blocks = static_cast<std::size_t>(parts);
+  const std::size_t block_lines = std::min(n, kLinesPerBlock);
+  const std::size_t block_bytes = block_lines * kMostLineBytes;
+  // Two rounds of blocks: one being formatted, one being written.
+  auto text = std::make_unique_for_overwrite<char[]>(2 * round_blocks * block_bytes);
+  std::vector<std::size_t> sizes(2 * round_blocks, 0);
+  auto block = [&](std::size_t i) { return text.get() + i * block_bytes; };
+  auto format = [&](std::size_t round, std::size_t b) {
+    std::size_t i = round % 2 * round_blocks + b;
+    std::size_t begin = std::min(n, (round * round_blocks + b) * block_lines);
+    sizes[i] = static_cast<std::size_t>(
+        FormatLines(counts, begin, std::min(n, begin + block_lines), tab, block(i)) - block(i));
+  };
+  auto write_round = [&](std::size_t round) {
+    for (std::size_t b = 0; b < round_blocks; ++b) {
+      std::size_t i = round % 2 * round_blocks + b;
+      if (sizes[i] > 0) write(std::string_view(block(i), sizes[i]));
+    }
+  };
+  const std::size_t rounds = (n + round_blocks * block_lines - 1) / (round_blocks * block_lines);
+  if (parts == 1) {
+    for (std::size_t round = 0; round < rounds; ++round) {
+      format(round, 0);
+      write_round(round);
+    }
+    return;
+  }
+  for (std::size_t round = 0; round <= rounds; ++round) {
+    RunInParallel(parts + 1, [&](int part) {
+      if (part == 0) {
+        if (round > 0) write_round(round - 1);
+      } else if (round < rounds) {
+        format(round, static_cast<std::size_t>(part) - 1);
+      }
+    });
+  }
 }
-
-class OpaqueLister {
- public:
-  OpaqueLister(const TColorMap& registry, const TColorMap& tally, TStream& fileout)
-      : registry_(registry), tally_(tally), fileout_(fileout) {
-    unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    workers_ = std::min(kMostWorkers, cores - 1);
-    ring_.resize(2 * workers_);
-  }
-
-  void Run() {
-    std::vector<std::thread> threads;
-    for (unsigned i = 0; i < workers_; ++i) threads.emplace_back([this] { Format(); });
-    try {
-      WriteInOrder();
-    } catch (...) {
-      Stop(std::current_exception());
-    }
-    for (std::thread& t : threads) t.join();
-    if (error_) std::rethrow_exception(error_);
-  }
-
- private:
-  void Format() {
-    try {
-      for (;;) {
-        std::uint32_t index;
-        {
-          std::unique_lock lock(mutex_);
-          changed_.wait(lock, [&] { return stop_ || next_ >= kParts || next_ < written_ + ring_.size(); });
-          if (stop_ || next_ >= kParts) return;
-          index = next_++;
-        }
-        Part& part = ring_[index % ring_.size()];
-        TColorMap::ForEachOpaqueSum(registry_, tally_, index * kPagesPerPart,
-                                    (index + 1) * kPagesPerPart,
-                                    [&](std::uint32_t argb, std::uint64_t count) {
-                                      AppendEntry(part, argb, count);
-                                    });
-        {
-          std::lock_guard lock(mutex_);
-          part.ready = true;
-        }
-        changed_.notify_all();
-      }
-    } catch (...) {
-      Stop(std::current_exception());
-    }
-  }
-
-  void WriteInOrder() {
-    for (std::uint32_t index = 0; index < kParts; ++index) {
-      Part& part = ring_[index % ring_.size()];
-      {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || part.ready; });
-        if (stop_) return;
-      }
-      WriteOut(part, fileout_);
-      {
-        std::lock_guard lock(mutex_);
-        part.ready = false;
-        written_ = index + 1;
-      }
-      changed_.notify_all();
-    }
-  }
-
-  void Stop(std::exception_ptr error) {
-    {
-      std::lock_guard lock(mutex_);
-      if (!error_) error_ = error;
-      stop_ = true;
-    }
-    changed_.notify_all();
-  }
-
-  const TColorMap& registry_;
-  const TColorMap& tally_;
-  TStream& fileout_;
-  unsigned workers_ = 1;
-  std::vector<Part> ring_;
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::uint32_t next_ = 0;     // the next part to format
-  std::uint32_t written_ = 0;  // parts written out so far
-  bool stop_ = false;
-  std::exception_ptr error_;
-};
 
 }  // namespace
 
-void WriteLegend(const TColorMap& registry, const TColorMap& tally, TStream& fileout) {
-  ConsoleBatch batch;
-  Part translucent;
-  TColorMap::ForEachTranslucentSum(registry, tally, [&](std::uint32_t argb, std::uint64_t count) {
-    AppendEntry(translucent, argb, count);
-    if (translucent.file.size() >= (1u << 16)) WriteOut(translucent, fileout);
-  });
-  WriteOut(translucent, fileout);
-  OpaqueLister(registry, tally, fileout).Run();
+void WriteLegend(const ColourCounts& counts, TStream& fileout) {
+  WriteLines(counts, true, [&](std::string_view block) { fileout.Write(block); });
+}
+
+void PrintLegend(const ColourCounts& counts) {
+  WriteLines(counts, false, [](std::string_view block) { PrintLines(block); });
 }

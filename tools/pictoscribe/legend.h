@@ -1,10 +1,13 @@
-// The legend of a data file: every colour of the run's registry with the image's own counts
-// added, one line each, on the console and behind a TAB in the data file.
+// The legend: one line for every entry of a colour list, behind a TAB in the data file and as it
+// is on the console.
 #pragma once
 
-class TColorMap;
+#include "pictoscribe/colour_counts.h"
+
 class TStream;
 
-// Lists `registry` and `tally` summed, in ascending unsigned order of the values. Long legends
-// are formatted in parts on several threads; the lines still go out in order.
-void WriteLegend(const TColorMap& registry, const TColorMap& tally, TStream& fileout);
+// Writes TAB and the legend line of every entry, in the list's order, to the data file.
+void WriteLegend(const ColourCounts& counts, TStream& fileout);
+
+// Prints the legend line of every entry, in the list's order.
+void PrintLegend(const ColourCounts& counts);

@@ -1,5 +1,7 @@
 // Pictoscribe: turns each image named on the command line into a data file of program source
 // text in the program's own folder.
+#include <malloc.h>
+
 #include <csignal>
 
 #include "pictoscribe/convert.h"
@@ -10,5 +12,10 @@ int main(int argc, char** argv) {
   // reports, instead of ending the program in the middle of a data file.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // Images up to a megapixel, one after another, reuse the memory the one before freed rather
+  // than mapping fresh pages each time; up to 16 MiB of it is kept. Larger buffers are mapped
+  // for their image alone and given back as soon as it is done.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 16 << 20);
   return RunProgram("pictoscribe", argc, argv, RunPictoscribe);
 }

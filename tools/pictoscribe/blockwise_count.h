@@ -1,0 +1,28 @@
+// Counting a large image's colours block by block while it decodes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "pictoscribe/colour_counts.h"
+
+// Counts a large image's values while it decodes, on a thread other than the decoding one: each
+// block of pixels is sorted by its lowest digit as soon as it has arrived, so that only the later
+// passes of the sort wait for the whole image. Counts what CountColours counts, in the same room.
+class BlockwiseCount {
+ public:
+  explicit BlockwiseCount(std::size_t pixels) : size_(pixels) {}
+  // The next `count` pixels of the image, in order; they are copied.
+  void Add(const std::uint32_t* pixels, std::size_t count);
+  // The counts, once every pixel has been added.
+  ColourCounts Finish();
+
+ private:
+  std::size_t size_;
+  std::size_t added_ = 0;
+  std::vector<std::uint32_t> by_lowest_;   // each block's pixels sorted by the lowest digit
+  std::vector<std::uint32_t> pixels_;      // where the next pass sorts to
+  std::vector<std::uint32_t> segments_;    // for each block, where each lowest digit starts
+  std::vector<std::uint32_t> middle_;      // middle digits counted by group of lowest digits
+  std::vector<std::uint32_t> top_;         // alpha bytes counted by group of middle digits
+};
