@@ -1,4 +1,4 @@
-// Print, Input and console batches on the raw file descriptors 0 and 1.
+// Print and Input on the raw file descriptors 0 and 1, without buffers of their own.
 #include "platform/console.h"
 
 #include <algorithm>
@@ -9,23 +9,6 @@
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
-
-struct ConsoleState {
-  std::string held;
-  int batches = 0;
-  int terminal = -1;  // unknown until the first line
-};
-
-ConsoleState& State() {
-  static ConsoleState state;
-  return state;
-}
-
-bool ToTerminal() {
-  ConsoleState& state = State();
-  if (state.terminal < 0) state.terminal = isatty(STDOUT_FILENO) ? 1 : 0;
-  return state.terminal == 1;
-}
 
 void WriteOut(std::string_view text) {
   std::size_t done = 0;
@@ -41,40 +24,20 @@ void WriteOut(std::string_view text) {
   }
 }
 
-void WriteOut(std::string& text) {
-  WriteOut(std::string_view(text));
-  text.clear();
-}
-
 }  // namespace
 
 void Print(std::string_view text) {
-  ConsoleState& state = State();
-  state.held.append(text);
-  state.held.append("\r\n");
-  bool hold = state.batches > 0 && !ToTerminal();
-  if (!hold || state.held.size() >= kBlockSize) WriteOut(state.held);
+  std::string line;
+  line.reserve(text.size() + 2);
+  line.append(text);
+  line.append("\r\n");
+  WriteOut(line);  // one write, so a line is never split between writers
 }
 
-void PrintLines(std::string_view lines) {
-  ConsoleState& state = State();
-  if (lines.size() >= kBlockSize) {
-    // A large block goes out as it is, after what is held, without a copy.
-    WriteOut(state.held);
-    WriteOut(lines);
-    return;
-  }
-  state.held.append(lines);
-  bool hold = state.batches > 0 && !ToTerminal();
-  if (!hold || state.held.size() >= kBlockSize) WriteOut(state.held);
-}
-
-void FlushConsole() { WriteOut(State().held); }
+void PrintLines(std::string_view lines) { WriteOut(lines); }
 
 std::string Input(std::string_view prompt) {
-  ConsoleState& state = State();
-  state.held.append(prompt);
-  WriteOut(state.held);
+  WriteOut(prompt);
   std::string line;
   std::string block(kBlockSize, '\0');
   for (;;) {
@@ -93,10 +56,4 @@ std::string Input(std::string_view prompt) {
     }
   }
   return line;
-}
-
-ConsoleBatch::ConsoleBatch() { ++State().batches; }
-
-ConsoleBatch::~ConsoleBatch() {
-  if (--State().batches == 0) FlushConsole();
 }

@@ -1,5 +1,5 @@
 // Console text for the command-line program: lines out with CR LF, one line in.
-// A terminal gets every line at once; a file or pipe may get a batch of lines in larger blocks.
+// Every call writes at once: callers that print many lines hand them over in large blocks.
 #pragma once
 
 #include <cstddef>
@@ -20,16 +20,3 @@ inline constexpr std::size_t kInputLineKept = 1 << 16;
 // Input is read in blocks: from a file, what follows the line is left to be read next; from a
 // pipe, what came in the same block as the line feed is dropped with it.
 std::string Input(std::string_view prompt);
-
-// Writes out every line that is still held.
-void FlushConsole();
-
-// While one is alive, lines printed to a file or pipe are held and written in large blocks; the
-// rest goes out when the last batch ends. Lines printed to a terminal still go out at once.
-class ConsoleBatch {
- public:
-  ConsoleBatch();
-  ~ConsoleBatch();
-  ConsoleBatch(const ConsoleBatch&) = delete;
-  ConsoleBatch& operator=(const ConsoleBatch&) = delete;
-};

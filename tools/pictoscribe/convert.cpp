@@ -37,7 +37,6 @@ void PrintLoadFailure(const std::string& cmd) {
 
 void ReportDataFileFailure(const std::string& what, const std::string& name,
                            const std::string& reason) {
-  FlushConsole();  // keep the console's lines in order with this one
   std::fprintf(stderr, "pictoscribe: %s data file %s: %s\n", what.c_str(), name.c_str(),
                reason.c_str());
   std::fflush(stderr);
