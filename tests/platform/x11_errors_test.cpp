@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace {
 
 std::vector<unsigned char> handedOn;  // error codes that reached the earlier handler
@@ -59,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"a wake-up for a destroyed window", BadWindow, X_SendEvent, false},
         ErrorCase{"a bad window in another request", BadWindow, X_ConfigureWindow, true},
         ErrorCase{"another error of a sent event", BadValue, X_SendEvent, true},
-        ErrorCase{"an unrelated error", BadAccess, X_GrabKey, true}));
+        ErrorCase{"an unrelated error", BadAccess, X_GrabKey, true}),
+    fixtures::NamedByPrintTo());
 
 }  // namespace
