@@ -2,7 +2,8 @@
 // floor is decoding the same files in one process plus writing as many bytes as the run writes
 // (data files and console). Workloads: 200 sprite-like RGBA PNGs in one run, a 4096 x 4096
 // photo-like PNG with alpha below 255 everywhere, the same kind opaque; and peak memory on images
-// of random colours. Each goal is printed with its verdict beside the figure.
+// of random colours and on the opaque photo converted twice in one run, where the registry holds
+// the first one's colours. Each goal is printed with its verdict beside the figure.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -207,14 +208,15 @@ int main() {
     sprites.images.push_back((inputs / name).string());
   }
   timed.push_back(sprites);
+  std::vector<Workload> memory;
   for (bool translucent : {true, false}) {
     fs::path png = inputs / (translucent ? "photo-translucent.png" : "photo-opaque.png");
     std::uint64_t distinct = bench::WritePhotoPng(png, 4096, translucent);
     std::string name = std::string("4096 x 4096 photo, ") + (translucent ? "alpha below 255" : "opaque") +
                        ", " + std::to_string(distinct) + " distinct values";
     timed.push_back({name, {png.string()}, image_mib(4096), translucent ? 1.5 : 1.3, translucent ? 1.3 : 0});
+    if (!translucent) memory.push_back({name + ", twice in one run", {png.string(), png.string()}, image_mib(4096)});
   }
-  std::vector<Workload> memory;
   for (int side : {1024, 2048}) {
     fs::path png = inputs / ("random-" + std::to_string(side) + ".png");
     bench::WriteRandomColourPng(png, side);

@@ -133,6 +133,29 @@ TEST(BlockwiseCount, EqualsAPlainReferenceOnEveryKindOfImage) {
   EXPECT_TRUE(BlockwiseCount(0).Finish().empty());
 }
 
+// The run's registry keeps the first image's list: a list of few values keeps at most twice
+// their room of the pixel buffer it was sorted in (a 4096 x 4096 opaque photo's list kept all
+// 64 MiB of it for 5 MB of values, and the next image's peak rose by that much).
+TEST(ColourCounts, AListOfFewValuesGivesBackItsPixelBuffer) {
+  const std::size_t size = (std::size_t{3} << 20) + 12345;
+  std::vector<std::uint32_t> alternating(size);
+  for (std::size_t i = 0; i < size; ++i) alternating[i] = i % 2 == 0 ? 0xFF808080u : 0u;
+  BlockwiseCount blockwise(size);
+  blockwise.Add(alternating.data(), size);
+  struct Case {
+    const char* name;
+    ColourCounts counts;
+  };
+  Case cases[] = {
+      {"sorted as runs", CountColours(Sprite(size))},
+      {"sorted pixel by pixel", CountColours(alternating)},
+      {"counted block by block", blockwise.Finish()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_LE(c.counts.values.capacity(), 2 * c.counts.size()) << c.name;
+  }
+}
+
 TEST(SumCounts, AddsTheCountsOfEitherList) {
   std::vector<std::uint32_t> first = Photo(50000, true);
   std::vector<std::uint32_t> second = Photo(30000, false);

@@ -43,10 +43,10 @@ void RadixSort(std::vector<Item>& items, int parts) {
   }
 }
 
-// The number of runs of equal neighbours.
-std::size_t CountRuns(const std::vector<std::uint32_t>& pixels) {
-  std::size_t runs = 0;
-  for (std::size_t i = 0; i < pixels.size(); ++i) runs += i == 0 || pixels[i] != pixels[i - 1];
+// The number of runs of equal neighbours, counted until there are more than `most`.
+std::size_t CountRunsUpTo(const std::vector<std::uint32_t>& pixels, std::size_t most) {
+  std::size_t runs = pixels.empty() ? 0 : 1;
+  for (std::size_t i = 1; i < pixels.size() && runs <= most; ++i) runs += pixels[i] != pixels[i - 1];
   return runs;
 }
 
@@ -59,7 +59,7 @@ std::size_t ColourCounts::LowerBound(std::uint32_t argb) const {
 ColourCounts CountColours(std::vector<std::uint32_t> pixels) {
   // Game art holds long runs of equal pixels: where there are few runs, the runs are sorted
   // instead of the pixels, each with its length, in a quarter of the room.
-  std::size_t runs = CountRuns(pixels);
+  std::size_t runs = CountRunsUpTo(pixels, pixels.size() / 4);
   if (runs > pixels.size() / 4) {
     const int parts = PartsFor(pixels.size());
     RadixSort(pixels, parts);

@@ -34,9 +34,10 @@ void AppendDataLine(std::string& out, const std::uint32_t* row, int width) {
   out.resize(at + 8 + (width > 0 ? 2 * static_cast<std::size_t>(width) - 1 : 0));
   char* p = out.data() + at;
   for (char c : std::string_view("DefData ")) *p++ = c;
-  for (int x = 0; x < width; ++x) {
-    if (x > 0) *p++ = ',';
-    *p++ = PixelCode(row[x]);
+  if (width > 0) *p++ = PixelCode(row[0]);
+  for (int x = 1; x < width; ++x, p += 2) {
+    p[0] = ',';
+    p[1] = PixelCode(row[x]);
   }
 }
 

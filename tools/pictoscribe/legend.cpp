@@ -65,12 +65,14 @@ void WriteLines(const ColourCounts& counts, bool tab, Write write) {
     }
     return;
   }
+  // The writing, which takes longest, is the first thread started; this thread formats a block
+  // once it has started the others.
   for (std::size_t round = 0; round <= rounds; ++round) {
     RunInParallel(parts + 1, [&](int part) {
-      if (part == 0) {
+      if (part == 1) {
         if (round > 0) write_round(round - 1);
       } else if (round < rounds) {
-        format(round, static_cast<std::size_t>(part) - 1);
+        format(round, static_cast<std::size_t>(part == 0 ? 0 : part - 1));
       }
     });
   }

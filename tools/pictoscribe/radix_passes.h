@@ -131,6 +131,9 @@ ColourCounts CountSorted(const Item* sorted, std::size_t n, std::vector<std::uin
                  (first[p + 1] - first[p]) * sizeof(std::uint32_t));
   }
   values.resize(first.back());
+  // The registry keeps the list, so a buffer the values fill less than half of is given back.
+  // A fuller one is kept: the copy that shrinking makes would be held beside it.
+  if (values.capacity() > 2 * values.size()) values.shrink_to_fit();
   out.values = std::move(values);
   return out;
 }
