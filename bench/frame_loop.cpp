@@ -142,7 +142,7 @@ double RunViews(App& app, const StallWatch& watch, int tick, std::initializer_li
                 "gap %5.1f ms, frame work median %6.3f ms = %.3f of the %d ms tick\n",
                 kViewNames[view], r.rate, kRateGoal, kRateTolerance * 100.0, off * 100.0,
                 Meets(r.rate) ? "met" : "MISSED", r.longest.millis, r.medianWork, share, tick);
-    if (r.lostFrames >= 0.5) {
+    if (!Meets(r.rate)) {  // where the frames went
       std::printf("    %.0f frames lost, %.0f of them while the machine held a bystander thread up "
                   "too; the longest gap, at %.2f s, took %d ticks at once: the frame worked "
                   "%.1f ms of it, the bystander was held up %.1f ms%s\n",
