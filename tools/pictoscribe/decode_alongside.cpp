@@ -17,7 +17,7 @@ bool ReadGuarded(PixmapReader& reader, std::uint32_t* out, int rows) {
   try {
     return reader.ReadRows(out, rows).ok();
   } catch (...) {
-    return false;  // memory ran short in the decoder: the image does not load
+    return false;  // nothing may leave the decoding thread: whatever it was, the image does not load
   }
 }
 
