@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "orbwright/app.h"
-#include "platform/font.h"
-#include "platform/fonts/default_font_data.h"
-#include "platform/graphics.h"
-#include "platform/graphics_backend.h"
-#include "platform/timer.h"
+#include "platform/font/font.h"
+#include "platform/font/default_font_data.h"
+#include "platform/window/graphics.h"
+#include "platform/window/graphics_backend.h"
+#include "platform/window/timer.h"
 #include "stall_watch.h"
 
 namespace {

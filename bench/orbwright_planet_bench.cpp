@@ -10,7 +10,7 @@
 
 #include "orbwright/map.h"
 #include "orbwright/planet.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 

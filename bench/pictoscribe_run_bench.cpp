@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "pictoscribe_bench_inputs.h"
-#include "platform/pixmap.h"
+#include "platform/image/pixmap.h"
 
 namespace fs = std::filesystem;
 

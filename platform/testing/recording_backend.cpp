@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/graphics.h"
-#include "platform/input_events.h"
+#include "platform/window/graphics.h"
+#include "platform/window/input_events.h"
 
 namespace {
 

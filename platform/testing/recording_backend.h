@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics_backend.h"
+#include "platform/window/graphics_backend.h"
 
 struct DrawState {
   int r = 255, g = 255, b = 255;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixmap.h"
+#include "platform/image/pixmap.h"
 
 namespace {
 

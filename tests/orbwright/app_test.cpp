@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/font.h"
-#include "platform/fonts/default_font_data.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
+#include "platform/font/font.h"
+#include "platform/font/default_font_data.h"
+#include "platform/window/graphics.h"
+#include "platform/window/input.h"
 #include "platform/testing/recording_backend.h"
-#include "platform/timer.h"
+#include "platform/window/timer.h"
 #include "support/files.h"
 #include "support/case_names.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "platform/testing/recording_backend.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "orbwright/planet.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 

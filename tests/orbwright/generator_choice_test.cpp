@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "orbwright/map.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "map_census.h"
 #include "orbwright/map.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 

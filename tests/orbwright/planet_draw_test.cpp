@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "orbwright/planet.h"
-#include "platform/graphics.h"
+#include "platform/window/graphics.h"
 #include "platform/testing/recording_backend.h"
 
 namespace {

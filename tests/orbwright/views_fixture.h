@@ -16,10 +16,10 @@
 #include "orbwright/planet.h"
 #include "orbwright/save_folder.h"
 #include "orbwright/views.h"
-#include "platform/font.h"
-#include "platform/fonts/default_font_data.h"
-#include "platform/input.h"
-#include "platform/random.h"
+#include "platform/font/font.h"
+#include "platform/font/default_font_data.h"
+#include "platform/window/input.h"
+#include "platform/core/random.h"
 #include "platform/testing/recording_backend.h"
 
 namespace views_test {

@@ -7,7 +7,7 @@
 #include <map>
 #include <random>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "pictoscribe/data_file.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 #include "support/image_fixtures.h"
 
 namespace {

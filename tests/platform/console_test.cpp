@@ -1,6 +1,6 @@
 // Input: the prompt, one line of standard input without its line feed, at most kInputLineKept
 // bytes of it kept, and a return whatever the input: a file, a pipe, nothing, or none at all.
-#include "platform/console.h"
+#include "platform/core/console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Image fonts: the built-in default font's size, anti-aliased coverage in the atlas, loading a
 // font file at a pixel size, and the null results of files that do not load.
-#include "platform/font.h"
+#include "platform/font/font.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/fonts/default_font_data.h"
+#include "platform/font/default_font_data.h"
 #include "support/files.h"
 
 namespace {

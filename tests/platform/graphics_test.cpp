@@ -1,11 +1,11 @@
 // Graphics: opening a window through the back-end factory, the title, the error of a window
 // that cannot open; the SDL key table and the software-rasterizer test of the renderer choice.
-#include "platform/graphics.h"
+#include "platform/window/graphics.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics_backend.h"
-#include "platform/input.h"
+#include "platform/window/graphics_backend.h"
+#include "platform/window/input.h"
 #include "platform/backends/sdl/sdl_keys.h"
 #include "platform/backends/sdl/sdl_renderer.h"
 #include "platform/testing/recording_backend.h"

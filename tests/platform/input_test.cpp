@@ -1,13 +1,13 @@
 // Polled input fed by injected events: press counting, held states, focus, the close request
 // and the mouse.
-#include "platform/input.h"
+#include "platform/window/input.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/input_events.h"
+#include "platform/window/graphics.h"
+#include "platform/window/input_events.h"
 #include "platform/testing/recording_backend.h"
 #include "support/case_names.h"
 

@@ -1,7 +1,7 @@
 // Bad input for LoadPixmap: every kind fails with the kind of failure it is and a reason, and
 // never crashes, hangs or allocates what a header merely claims. Run under AddressSanitizer in CI
 // as well.
-#include "platform/pixmap.h"
+#include "platform/image/pixmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // LoadPixmap on fixtures of every format this program reads: exact ARGB pixels for PNG, BMP and
 // TGA, libjpeg's own default decoding for JPEG, and clean failures for bad input.
-#include "platform/pixmap.h"
+#include "platform/image/pixmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/result.h"
+#include "platform/core/result.h"
 
 #include <gtest/gtest.h>
 

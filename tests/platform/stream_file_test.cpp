@@ -1,7 +1,7 @@
 // StreamFile, both ways a file is held while it is written (unnamed, and the hidden-name fallback
 // for file systems without unnamed files): publishing under the first free name, long names,
 // discarding, and the hidden name's removal when a signal ends the program.
-#include "platform/stream_file.h"
+#include "platform/core/stream_file.h"
 
 #include <gtest/gtest.h>
 

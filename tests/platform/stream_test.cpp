@@ -1,6 +1,6 @@
 // TStream: lines with CR LF, published under the first free name, never replacing a file, and
 // nothing left behind when writing fails or the stream is dropped.
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 
 #include <gtest/gtest.h>
 

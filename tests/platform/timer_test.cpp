@@ -1,6 +1,6 @@
 // TTimer: the whole-millisecond period, starting and stopping through the back end, and Wait's
 // pacing with injected events: at least one new event, then every counted tick at once.
-#include "platform/timer.h"
+#include "platform/window/timer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/graphics.h"
-#include "platform/input.h"
+#include "platform/window/graphics.h"
+#include "platform/window/input.h"
 #include "platform/testing/recording_backend.h"
 #include "support/case_names.h"
 

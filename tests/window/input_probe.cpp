@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/timer.h"
+#include "platform/window/graphics.h"
+#include "platform/window/input.h"
+#include "platform/window/timer.h"
 
 int main() {
   SetAppTitle("InputProbe");

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "orbwright/views.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/random.h"
-#include "platform/timer.h"
+#include "platform/font/font.h"
+#include "platform/window/graphics.h"
+#include "platform/window/input.h"
+#include "platform/core/random.h"
+#include "platform/window/timer.h"
 
 namespace {
 

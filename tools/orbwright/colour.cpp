@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "platform/graphics.h"
-#include "platform/text.h"
+#include "platform/window/graphics.h"
+#include "platform/core/text.h"
 
 namespace {
 

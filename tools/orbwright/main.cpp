@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "orbwright/app.h"
-#include "platform/startup.h"
+#include "platform/core/startup.h"
 
 namespace {
 

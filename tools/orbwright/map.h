@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "orbwright/tile.h"
-#include "platform/result.h"
+#include "platform/core/result.h"
 
 using TileRef = std::shared_ptr<TTile>;
 using TilePalette = std::vector<TileRef>;

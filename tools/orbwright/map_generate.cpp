@@ -2,7 +2,7 @@
 // choices and neighbourhoods they build on. Every random number comes from Rand and Rnd.
 #include "orbwright/map.h"
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 

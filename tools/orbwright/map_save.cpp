@@ -3,9 +3,9 @@
 #include "orbwright/map_save.h"
 
 #include "orbwright/map.h"
-#include "platform/datetime.h"
-#include "platform/stream.h"
-#include "platform/text.h"
+#include "platform/core/datetime.h"
+#include "platform/core/stream.h"
+#include "platform/core/text.h"
 
 std::string MapFileStamp(std::string_view date, std::string_view time) {
   std::string stamp = std::string(date) + "-" + std::string(time);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/graphics.h"
-#include "platform/random.h"
+#include "platform/window/graphics.h"
+#include "platform/core/random.h"
 
 namespace {
 

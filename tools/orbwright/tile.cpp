@@ -1,7 +1,7 @@
 // TTile: creation, shallow copy and drawing.
 #include "orbwright/tile.h"
 
-#include "platform/graphics.h"
+#include "platform/window/graphics.h"
 
 std::shared_ptr<TTile> TTile::Create(std::string glyph, std::shared_ptr<TColor> colour) {
   auto tile = std::make_shared<TTile>();

@@ -7,8 +7,8 @@
 #include "orbwright/app.h"
 #include "orbwright/map.h"
 #include "orbwright/planet.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
+#include "platform/window/graphics.h"
+#include "platform/window/input.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "pictoscribe/data_file.h"
 #include "pictoscribe/decode_alongside.h"
 #include "pictoscribe/legend.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/pixmap.h"
-#include "platform/stream.h"
-#include "platform/text.h"
+#include "platform/core/console.h"
+#include "platform/core/files.h"
+#include "platform/image/pixmap.h"
+#include "platform/core/stream.h"
+#include "platform/core/text.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <charconv>
 
-#include "platform/datetime.h"
-#include "platform/text.h"
+#include "platform/core/datetime.h"
+#include "platform/core/text.h"
 
 std::string DateStamp() {
   std::string time = CurrentTime();

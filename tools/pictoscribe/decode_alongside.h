@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/pixmap.h"
+#include "platform/image/pixmap.h"
 
 // Called with `count` consecutive rows (count * width pixels), top first, every row once.
 using RowHandler = std::function<void(const std::uint32_t* rows, int count)>;

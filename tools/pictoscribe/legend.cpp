@@ -10,8 +10,8 @@
 
 #include "pictoscribe/data_file.h"
 #include "pictoscribe/parallel.h"
-#include "platform/console.h"
-#include "platform/stream.h"
+#include "platform/core/console.h"
+#include "platform/core/stream.h"
 
 namespace {
 

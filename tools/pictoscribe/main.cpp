@@ -5,7 +5,7 @@
 #include <csignal>
 
 #include "pictoscribe/convert.h"
-#include "platform/startup.h"
+#include "platform/core/startup.h"
 
 int main(int argc, char** argv) {
   // A console nobody reads and a file size limit show up as failed writes, which the run

@@ -11,7 +11,7 @@
 #include "platform/backends/sdl/sdl_state.h"
 #include "platform/backends/sdl/sdl_timers.h"
 #include "platform/backends/sdl/sdl_x11_errors.h"
-#include "platform/graphics_backend.h"
+#include "platform/window/graphics_backend.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/result.h"
+#include "platform/core/result.h"
 
 class GraphicsBackend;
 struct WindowRequest;

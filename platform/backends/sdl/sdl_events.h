@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/graphics_backend.h"
-#include "platform/result.h"
+#include "platform/window/graphics_backend.h"
+#include "platform/core/result.h"
 
 struct SdlState;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/backends/sdl/sdl_state.h"
-#include "platform/font.h"
+#include "platform/font/font.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

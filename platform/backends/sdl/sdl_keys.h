@@ -1,4 +1,4 @@
-// The one translation table from SDL's keys to the virtual-key codes of platform/input.h.
+// The one translation table from SDL's keys to the virtual-key codes of platform/window/input.h.
 #pragma once
 
 #include <SDL2/SDL_keycode.h>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/result.h"
+#include "platform/core/result.h"
 
 // For every render driver: 'S' when it is an OpenGL driver drawing in software, else 'H'. The
 // OpenGL drivers are tried in a child process; call it before SDL starts in this process.

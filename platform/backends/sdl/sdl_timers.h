@@ -2,7 +2,7 @@
 // event pump counts it.
 #pragma once
 
-#include "platform/result.h"
+#include "platform/core/result.h"
 
 struct SdlState;
 

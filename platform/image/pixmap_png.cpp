@@ -1,0 +1,201 @@
+// PNG through libpng: every colour type and bit depth, interlaced or not. Palette and grey are
+// expanded, tRNS becomes alpha, 16-bit channels keep their high byte; no gamma or colour-profile
+// correction. Rows of non-interlaced images are decoded as asked for; interlaced ones at once.
+#include <algorithm>
+#include <bit>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <png.h>
+
+#include "platform/image/pixmap_decoders.h"
+
+namespace {
+
+// Deflate packs at most 1032 bytes into one (a 258-byte match in two bits), so a file this much
+// smaller than its image data cannot hold it.
+constexpr std::uint64_t kMostDeflateRatio = 1032;
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// What libpng's callbacks reach: plain data only, since libpng leaves by longjmp.
+struct PngIo {
+  ByteSource* source = nullptr;
+  char message[200] = {};
+  ErrorKind kind = ErrorKind::Corrupt;  // of the next error, unless it is about memory
+};
+
+[[noreturn]] void OnError(png_structp png, png_const_charp text) {
+  auto* io = static_cast<PngIo*>(png_get_error_ptr(png));
+  std::snprintf(io->message, sizeof io->message, "%s", text);
+  if (std::strstr(text, "memory") != nullptr) io->kind = ErrorKind::OutOfMemory;
+  png_longjmp(png, 1);
+}
+
+// libpng says why it refuses a header only in a warning before the error that follows.
+void OnWarning(png_structp png, png_const_charp text) {
+  if (std::strstr(text, "exceeds user limit") != nullptr) {
+    static_cast<PngIo*>(png_get_error_ptr(png))->kind = ErrorKind::TooLarge;
+  }
+}
+
+void OnRead(png_structp png, png_bytep data, std::size_t size) {
+  auto* io = static_cast<PngIo*>(png_get_io_ptr(png));
+  if (io->source->Read(data, size) == size) return;
+  const std::optional<Error>& failure = io->source->ReadError();
+  io->kind = failure ? failure->kind : ErrorKind::Truncated;
+  png_error(png, failure ? failure->message.c_str() : "file ends early (truncated)");
+}
+
+// Each libpng step runs in a function of its own with the error jump armed, and keeps no
+// objects with destructors between the jump and its target.
+Error Failure(const PngIo& io) { return PixmapError(io.kind, "PNG", io.message); }
+
+bool ReadInfo(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_info(png, info);
+  return true;
+}
+
+bool SetOutputToArgb(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  int type = png_get_color_type(png, info);
+  int depth = png_get_bit_depth(png, info);
+  bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (transparency) png_set_tRNS_to_alpha(png);
+  if (depth == 16) png_set_strip_16(png);
+  if ((type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+  // Bytes B, G, R, A in memory are one ARGB word on a little-endian machine; A, R, G, B on others.
+  if (kLittleEndian) png_set_bgr(png);
+  if ((type & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) {
+    png_set_filler(png, 0xFF, kLittleEndian ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+  } else if (!kLittleEndian) {
+    png_set_swap_alpha(png);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  return true;
+}
+
+bool ReadRowsGuarded(png_structp png, unsigned char* out, std::size_t stride, int rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  for (int i = 0; i < rows; ++i) png_read_row(png, out + static_cast<std::size_t>(i) * stride, nullptr);
+  return true;
+}
+
+bool ReadImageGuarded(png_structp png, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  return true;
+}
+
+bool ReadEndGuarded(png_structp png) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_end(png, nullptr);
+  return true;
+}
+
+class PngReader : public PixmapReader {
+ public:
+  PngReader(int width, int height, bool interlaced, std::unique_ptr<ByteSource> source,
+            std::unique_ptr<PngIo> io, png_structp png, png_infop info)
+      : PixmapReader(width, height), interlaced_(interlaced), source_(std::move(source)),
+        io_(std::move(io)), png_(png), info_(info) {}
+  ~PngReader() override { png_destroy_read_struct(&png_, &info_, nullptr); }
+
+ protected:
+  Result<void> DecodeRows(std::uint32_t* out, int first, int rows, bool last) override {
+    std::size_t stride = static_cast<std::size_t>(Width()) * 4;
+    if (interlaced_) {
+      if (!whole_) {
+        if (Result<void> passes = ReadAllPasses(); !passes) return passes;
+      }
+      std::copy_n(whole_.get() + static_cast<std::size_t>(first) * Width(),
+                  static_cast<std::size_t>(rows) * Width(), out);
+      if (last) whole_.reset();
+    } else if (!ReadRowsGuarded(png_, reinterpret_cast<unsigned char*>(out), stride, rows)) {
+      return Failure(*io_);
+    }
+    if (last && !ReadEndGuarded(png_)) return Failure(*io_);
+    return {};
+  }
+
+ private:
+  // Interlaced rows come complete only after the last pass, so the whole image is held here.
+  Result<void> ReadAllPasses() {
+    whole_ = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(Width()) *
+                                                            static_cast<std::size_t>(Height()));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(Height()));
+    for (int y = 0; y < Height(); ++y) {
+      rows[static_cast<std::size_t>(y)] =
+          reinterpret_cast<png_bytep>(whole_.get() + static_cast<std::size_t>(y) * Width());
+    }
+    if (ReadImageGuarded(png_, rows.data())) return {};
+    whole_.reset();
+    return Failure(*io_);
+  }
+
+  bool interlaced_;
+  std::unique_ptr<ByteSource> source_;
+  std::unique_ptr<PngIo> io_;
+  png_structp png_;
+  png_infop info_;
+  std::unique_ptr<std::uint32_t[]> whole_;
+};
+
+// Bytes of filtered image data that libpng inflates for a non-interlaced image of this header.
+std::uint64_t RawImageBytes(png_structp png, png_infop info) {
+  std::uint64_t bits = static_cast<std::uint64_t>(png_get_channels(png, info)) *
+                       png_get_bit_depth(png, info) * png_get_image_width(png, info);
+  return static_cast<std::uint64_t>(png_get_image_height(png, info)) * ((bits + 7) / 8 + 1);
+}
+
+}  // namespace
+
+OpenedReader OpenPngReader(std::unique_ptr<ByteSource> source) {
+  auto io = std::make_unique<PngIo>();
+  io->source = source.get();
+  const Error out_of_memory = PixmapError(ErrorKind::OutOfMemory, "PNG", "out of memory");
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, io.get(), OnError, OnWarning);
+  if (!png) return out_of_memory;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return out_of_memory;
+  }
+  png_set_read_fn(png, io.get(), OnRead);
+  png_set_user_limits(png, kPixmapMaxSide, kPixmapMaxSide);
+
+  // Until the reader owns them, libpng's structures are freed here, also on an exception.
+  struct Owner {
+    png_structp* png;
+    png_infop* info;
+    bool owned = true;
+    ~Owner() {
+      if (owned) png_destroy_read_struct(png, info, nullptr);
+    }
+  } owner{&png, &info};
+  if (!ReadInfo(png, info)) return Failure(*io);
+  std::int64_t width = png_get_image_width(png, info);
+  std::int64_t height = png_get_image_height(png, info);
+  if (Result<void> size = CheckImageSize("PNG", width, height); !size) return size.error();
+  if (RawImageBytes(png, info) > kMostDeflateRatio * source->Size() + 4096) {
+    return PixmapError(ErrorKind::Truncated, "PNG",
+                       "file too short to hold an image of its size (truncated or corrupt)");
+  }
+  if (!SetOutputToArgb(png, info)) return Failure(*io);
+  if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4) {
+    return PixmapError(ErrorKind::Unsupported, "PNG", "unexpected row layout after conversion");
+  }
+  bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  auto reader = std::make_unique<PngReader>(static_cast<int>(width), static_cast<int>(height),
+                                            interlaced, std::move(source), std::move(io), png,
+                                            info);
+  owner.owned = false;
+  return std::unique_ptr<PixmapReader>(std::move(reader));
+}
