@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "orbwright/app.h"
+#include "platform/backends/sdl/sdl_backend.h"
 #include "platform/font/font.h"
 #include "platform/font/default_font_data.h"
 #include "platform/window/graphics.h"
@@ -157,6 +158,7 @@ double RunViews(App& app, const StallWatch& watch, int tick, std::initializer_li
 
 int main() {
   StallWatch watch;
+  SetBackendFactory(OpenSdlWindow);
   App app;
   Result<void> started = StartUp(app);
   if (!started) {

@@ -1,6 +1,17 @@
-// Results that carry the reason for a failure: the platform layer's one way to say what went
-// wrong. A call that can fail returns Result<T> (a value or an Error) or Result<void>; the
-// caller decides what to tell the user.
+// The platform's one error convention, followed by every platform call that can fail:
+// - The call returns Result<T> (its value, or the Error that stands in its place) or Result<void>.
+//   It throws nothing, keeps no errno and returns no error codes; the caller decides what to tell
+//   the user, and exit codes are decided in main.
+// - An Error has a kind, for code that acts on it, and a one-line message for people, in the form
+//   "context: reason" ("BMP: palette missing", "cannot save map.txt: Permission denied").
+//   WithContext is the one place that writes that prefix.
+// - A name the programs call in another form keeps that form as a one-line wrapper declared
+//   beside the Result form it wraps, named after it with "Result": Graphics over GraphicsResult
+//   and TTimer::Create over TTimer::CreateResult give null, FileType over FileTypeResult gives 0,
+//   and TTimer::Wait over TTimer::WaitResult throws, since returning would let a frame loop spin
+//   (start-up reports it). The Result form does the work; the wrapper only drops the reason.
+// - A call whose failure nobody could act on says in its comment what it does instead: Print
+//   drops lines nobody reads, ClaimRemovalOnSignal leaves a file unguarded.
 #pragma once
 
 #include <cerrno>
@@ -29,16 +40,24 @@ struct Error {
   std::string message;  // one line, naming the part that failed where that helps
 };
 
+// The error with "context: " put in front of its message, its kind kept; an empty context
+// leaves it as it is. The one writer of that prefix: a part that fails names itself ("PNG"), a
+// caller adds what it was doing ("cannot open the window").
+inline Error WithContext(std::string_view context, Error error) {
+  if (context.empty()) return error;
+  std::string message(context);
+  message += ": ";
+  message += error.message;
+  return Error{error.kind, std::move(message)};
+}
+
 // An Error for a failed system call, from its errno: ENOENT is NotFound, ENOMEM OutOfMemory,
-// anything else Io. The message is the system's text for it, prefixed by `context` when given.
+// anything else Io. The message is the system's text for it, after `context` when given.
 inline Error SystemError(int errnum, std::string_view context = {}) {
   ErrorKind kind = errnum == ENOENT ? ErrorKind::NotFound
                    : errnum == ENOMEM ? ErrorKind::OutOfMemory
                                       : ErrorKind::Io;
-  std::string message(context);
-  if (!message.empty()) message += ": ";
-  message += std::strerror(errnum);
-  return Error{kind, std::move(message)};
+  return WithContext(context, Error{kind, std::strerror(errnum)});
 }
 
 // A value, or the Error that stands in its place.
@@ -59,6 +78,9 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &value(); }
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
+
+  // The value, or `fallback` in place of a failure: the wrappers' form (null, 0).
+  T value_or(T fallback) && { return ok() ? std::move(value()) : std::move(fallback); }
 
   // The failure; only for a result that is not ok().
   const Error& error() const { return std::get<1>(state_); }

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/window/graphics.h"
-#include "platform/window/input_events.h"
+#include "platform/window/events.h"
 
 namespace {
 

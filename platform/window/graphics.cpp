@@ -3,7 +3,6 @@
 #include "platform/window/graphics.h"
 
 #include "platform/window/graphics_backend.h"
-#include "platform/backends/sdl/sdl_backend.h"
 
 namespace {
 
@@ -31,16 +30,13 @@ Result<std::shared_ptr<TGraphics>> GraphicsResult(int width, int height, int dep
   GraphicsModule& module = Module();
   module.backend.reset();  // one window at a time: close the old one before opening the next
   WindowRequest request{module.appTitle, width, height, depth, hertz, flags};
-  Result<std::shared_ptr<GraphicsBackend>> opened =
-      module.factory ? module.factory(request) : OpenSdlWindow(request);
+  if (!module.factory) {
+    return Error{ErrorKind::Unavailable, "no window system was chosen at start-up"};
+  }
+  Result<std::shared_ptr<GraphicsBackend>> opened = module.factory(request);
   if (!opened) return opened.error();
   module.backend = *opened;
   return std::make_shared<TGraphics>(std::move(*opened));
-}
-
-std::shared_ptr<TGraphics> Graphics(int width, int height, int depth, int hertz, int flags) {
-  Result<std::shared_ptr<TGraphics>> graphics = GraphicsResult(width, height, depth, hertz, flags);
-  return graphics ? *graphics : nullptr;
 }
 
 void AutoMidHandle(bool enable) { Module().autoMidHandle = enable; }

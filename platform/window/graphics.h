@@ -1,5 +1,6 @@
 // Window and 2D drawing as the programs call it. Every drawing call goes to the current back end:
-// the SDL window in the program, a recording back end in unit tests.
+// the SDL window in the program, a recording back end in unit tests. This library includes no
+// back end; the program hands it one at start-up.
 #pragma once
 
 #include <functional>
@@ -30,25 +31,29 @@ class TGraphics {
 void SetAppTitle(std::string_view title);
 const std::string& AppTitle();
 
-// Closes the open window, opens a new one captioned with the application title, and makes it
-// the target of drawing and the source of input. Depth 0 means windowed; hertz and flags are
-// kept for the back end. Null when no window can be opened.
-std::shared_ptr<TGraphics> Graphics(int width, int height, int depth = 0, int hertz = 60,
-                                    int flags = 0);
-// The same, with the reason when no window can be opened.
+// Closes the open window, opens a new one captioned with the application title through the
+// back end the program chose (SetBackendFactory), and makes it the target of drawing and the
+// source of input. Depth 0 means windowed; hertz and flags are kept for the back end. Fails when
+// no window can be opened, or no back end was chosen.
 Result<std::shared_ptr<TGraphics>> GraphicsResult(int width, int height, int depth = 0,
                                                   int hertz = 60, int flags = 0);
+// GraphicsResult in the programs' form: null in place of the reason.
+inline std::shared_ptr<TGraphics> Graphics(int width, int height, int depth = 0, int hertz = 60,
+                                           int flags = 0) {
+  return GraphicsResult(width, height, depth, hertz, flags).value_or(nullptr);
+}
 
 // Centres the handle of images loaded or created later. No image functions exist yet, so it
 // only keeps the flag.
 void AutoMidHandle(bool enable);
 bool AutoMidHandleEnabled();
 
-// What Graphics uses to open a window: the SDL window unless a test installs another. Gives the
-// open window's back end, or the reason it cannot be opened.
+// What Graphics opens windows with: the back end's opener, the one choice of window system. The
+// program chooses it at start-up (the SDL back end's OpenSdlWindow); tests install a recorder.
+// Gives the open window's back end, or the reason it cannot be opened.
 using BackendFactory =
     std::function<Result<std::shared_ptr<GraphicsBackend>>(const WindowRequest& request)>;
-// Null restores the SDL window.
+// Null leaves no back end chosen: Graphics then fails.
 void SetBackendFactory(BackendFactory factory);
 
 // Makes `backend` the target of every drawing call and the source of events; null drops the

@@ -1,5 +1,6 @@
 // The interface every back end fills in: drawing, the window's events and the tick timers.
-// The graphics, input and timer modules reach the system only through the current back end.
+// The graphics module, the event pump and the timers reach the system only through the current
+// back end; which back end opens windows is chosen by the program at start-up (SetBackendFactory).
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "platform/core/result.h"
+#include "platform/window/system_event.h"
 
 class TImageFont;
 
@@ -19,26 +21,6 @@ struct WindowRequest {
   int depth = 0;  // 0: windowed
   int hertz = 0;
   int flags = 0;
-};
-
-// One event from the system, already translated: key codes are virtual-key codes (0 to 255),
-// mouse buttons 1 (left), 2 (right) and 3 (middle).
-struct SystemEvent {
-  enum class Kind {
-    Other,         // anything the input layer ignores; it still wakes a waiting timer
-    KeyDown,       // code; auto-repeated downs come as KeyDown again
-    KeyUp,         // code
-    MouseDown,     // code = button, x, y
-    MouseUp,       // code = button, x, y
-    MouseMove,     // x, y
-    FocusChange,   // the window gained or lost the input focus
-    CloseRequest,  // the user asked the window to close
-    TimerTick,     // code = the id StartTimer gave
-  };
-  Kind kind = Kind::Other;
-  int code = 0;
-  int x = 0;
-  int y = 0;
 };
 
 class GraphicsBackend {

@@ -1,40 +1,19 @@
-// TTimer: start and stop through the back end, tick counting per back end and id, and the
-// pacing Wait.
+// TTimer: start and stop through the back end, and the pacing Wait on the ticks that the event
+// pump counts.
 #include "platform/window/timer.h"
 
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "platform/window/events.h"
 #include "platform/window/graphics.h"
 #include "platform/window/graphics_backend.h"
-#include "platform/window/timer_events.h"
-
-namespace {
-
-// Every live timer; only the main thread touches it. A program runs one or two, so a tick
-// looks them up in turn.
-std::vector<TTimer*>& Running() {
-  static std::vector<TTimer*> running;
-  return running;
-}
-
-}  // namespace
 
 int MilliSecs() {
   // steady_clock is the system's monotonic clock, counted from boot.
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now().time_since_epoch());
   return static_cast<int>(static_cast<std::uint32_t>(ms.count()));
-}
-
-void CountTimerTick(const GraphicsBackend& source, int timerId) {
-  for (TTimer* timer : Running()) {
-    // A timer whose back end is gone never matches, even if a new back end got its address.
-    if (timer->id_ == timerId && timer->backend_.lock().get() == &source) ++timer->_ticks;
-  }
 }
 
 Result<std::shared_ptr<TTimer>> TTimer::CreateResult(double hertz) {
@@ -52,26 +31,18 @@ Result<std::shared_ptr<TTimer>> TTimer::CreateResult(double hertz) {
   return std::make_shared<TTimer>(backendRef, *id, periodMillis);
 }
 
-std::shared_ptr<TTimer> TTimer::Create(double hertz) {
-  Result<std::shared_ptr<TTimer>> timer = CreateResult(hertz);
-  return timer ? *timer : nullptr;
-}
-
 TTimer::TTimer(std::weak_ptr<GraphicsBackend> backend, int id, int periodMillis)
-    : backend_(std::move(backend)), id_(id), periodMillis_(periodMillis) {
-  Running().push_back(this);
-}
+    : backend_(backend), id_(id), periodMillis_(periodMillis), _ticks(std::move(backend), id) {}
 
 TTimer::~TTimer() {
-  std::erase(Running(), this);
   if (auto backend = backend_.lock()) backend->StopTimer(id_);
 }
 
-int TTimer::Wait() {
+Result<int> TTimer::WaitResult() {
   do {
-    WaitSystem();
-  } while (_ticks == _wticks);
-  int taken = _ticks - _wticks;
-  _wticks = _ticks;
+    if (Result<void> waited = WaitSystem(); !waited) return waited.error();
+  } while (_ticks.Count() == _wticks);
+  int taken = _ticks.Count() - _wticks;
+  _wticks = _ticks.Count();
   return taken;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/window/graphics.h"
-#include "platform/window/input_events.h"
+#include "platform/window/events.h"
 #include "platform/testing/recording_backend.h"
 #include "support/case_names.h"
 

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/backends/sdl/sdl_backend.h"
 #include "platform/window/graphics.h"
 #include "platform/window/input.h"
 #include "platform/window/timer.h"
 
 int main() {
+  SetBackendFactory(OpenSdlWindow);
   SetAppTitle("InputProbe");
   if (auto graphics = GraphicsResult(320, 200, 0, 60, 0); !graphics) {
     std::fprintf(stderr, "input_probe: %s\n", graphics.error().message.c_str());

@@ -1,13 +1,19 @@
-// Orbwright's entry point: the shared start-up around the application's main program.
+// Orbwright's entry point: the shared start-up around the application's main program, and the
+// program's one choice of window system, the SDL back end.
 #include <string>
 #include <vector>
 
 #include "orbwright/app.h"
+#include "platform/backends/sdl/sdl_backend.h"
 #include "platform/core/startup.h"
+#include "platform/window/graphics.h"
 
 namespace {
 
-int OrbwrightMain(const std::vector<std::string>& /*args*/) { return RunOrbwright(); }
+int OrbwrightMain(const std::vector<std::string>& /*args*/) {
+  SetBackendFactory(OpenSdlWindow);
+  return RunOrbwright();
+}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The SDL back end: one window with an SDL_Renderer, its events and SDL timers, behind the
-// GraphicsBackend interface. The core reaches it only through OpenSdlWindow.
+// GraphicsBackend interface. A program that shows windows chooses it at start-up with
+// SetBackendFactory(OpenSdlWindow); nothing else reaches it.
 #pragma once
 
 #include <memory>
