@@ -1,10 +1,17 @@
-// FileType through stat(2).
+// FileTypeResult through stat(2).
 #include "platform/core/files.h"
 
 #include <sys/stat.h>
 
-int FileType(const std::string& path) {
+#include <cerrno>
+
+Result<int> FileTypeResult(const std::string& path) {
+  if (path.empty()) return FILETYPE_NONE;
   struct stat info {};
-  if (path.empty() || stat(path.c_str(), &info) != 0) return FILETYPE_NONE;
+  if (stat(path.c_str(), &info) != 0) {
+    // A missing name, or a file standing where a folder of the path should be: nothing there.
+    if (errno == ENOENT || errno == ENOTDIR) return FILETYPE_NONE;
+    return SystemError(errno, path);
+  }
   return S_ISDIR(info.st_mode) ? FILETYPE_DIR : FILETYPE_FILE;
 }

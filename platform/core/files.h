@@ -3,9 +3,17 @@
 
 #include <string>
 
+#include "platform/core/result.h"
+
 constexpr int FILETYPE_NONE = 0;
 constexpr int FILETYPE_FILE = 1;
 constexpr int FILETYPE_DIR = 2;
 
-// 0 when nothing exists at the path, 2 for a directory, 1 for anything else (links are followed).
-int FileType(const std::string& path);
+// FILETYPE_NONE when nothing exists at the path, FILETYPE_DIR for a directory, FILETYPE_FILE for
+// anything else (links are followed). Fails when the system cannot tell: no permission to look,
+// a loop of links, a name too long.
+Result<int> FileTypeResult(const std::string& path);
+// FileTypeResult in the programs' form: 0 also when the system cannot tell.
+inline int FileType(const std::string& path) {
+  return FileTypeResult(path).value_or(FILETYPE_NONE);
+}

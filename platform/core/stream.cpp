@@ -28,14 +28,14 @@ TStream::TStream(StreamFile file, std::string stem, std::string extension)
 }
 
 void TStream::WriteLine(std::string_view line) {
-  if (file_.fd() < 0 || error_ != 0) return;
+  if (file_.fd() < 0 || error_) return;
   buffer_.append(line);
   buffer_.append("\r\n");
   if (buffer_.size() >= kBufferSize) FlushBuffer();
 }
 
 void TStream::Write(std::string_view text) {
-  if (file_.fd() < 0 || error_ != 0) return;
+  if (file_.fd() < 0 || error_) return;
   if (text.size() >= kBufferSize) {
     // A large block goes out as it is, after what is buffered, without a copy.
     FlushBuffer();
@@ -48,14 +48,14 @@ void TStream::Write(std::string_view text) {
 
 void TStream::WriteOut(std::string_view text) {
   std::size_t done = 0;
-  while (done < text.size() && error_ == 0) {
+  while (done < text.size() && !error_) {
     ssize_t n = write(file_.fd(), text.data() + done, text.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno != EINTR) {
-      error_ = errno;
+      error_ = SystemError(errno);
     } else if (n == 0) {
-      error_ = EIO;
+      error_ = SystemError(EIO);
     }
   }
 }
@@ -68,9 +68,9 @@ void TStream::FlushBuffer() {
 Result<std::string> TStream::Close() {
   if (file_.fd() < 0) return Error{ErrorKind::Io, "already closed"};
   FlushBuffer();
-  if (error_ != 0) {
+  if (error_) {
     file_.Discard();
-    return SystemError(error_);
+    return *error_;
   }
   return file_.Publish(stem_, extension_);
 }

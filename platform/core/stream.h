@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,5 @@ class TStream {
   std::string stem_;
   std::string extension_;
   std::string buffer_;
-  int error_ = 0;  // first errno met while writing
+  std::optional<Error> error_;  // the first failure met while writing, for Close()
 };

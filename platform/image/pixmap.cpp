@@ -21,7 +21,7 @@ Result<T> GuardingMemory(Step step) {
   try {
     return step();
   } catch (const std::bad_alloc&) {
-    return Error{ErrorKind::OutOfMemory, "pixmap: out of memory while decoding"};
+    return PixmapError(ErrorKind::OutOfMemory, "pixmap", "out of memory while decoding");
   }
 }
 
@@ -30,7 +30,8 @@ Result<T> GuardingMemory(Step step) {
 Result<void> PixmapReader::ReadRows(std::uint32_t* out, int rows) {
   if (failure_) return *failure_;
   if (rows < 0 || rows > height_ - next_row_) {
-    failure_ = Error{ErrorKind::Unsupported, "pixmap: rows asked for beyond the last row"};
+    failure_ =
+        PixmapError(ErrorKind::Unsupported, "pixmap", "rows asked for beyond the last row");
     return *failure_;
   }
   if (rows == 0) return {};
@@ -73,7 +74,7 @@ bool StartsWith(std::span<const unsigned char> head, std::string_view magic) {
 
 OpenedReader OpenSource(std::unique_ptr<ByteSource> source) {
   std::span<const unsigned char> head = source->Head();
-  if (head.empty()) return Error{ErrorKind::Truncated, "file: empty"};
+  if (head.empty()) return PixmapError(ErrorKind::Truncated, "file", "empty");
   if (StartsWith(head, "\x89PNG")) return OpenPngReader(std::move(source));
   if (StartsWith(head, "\xFF\xD8\xFF")) return OpenJpegReader(std::move(source));
   if (StartsWith(head, "BM")) return OpenBmpReader(std::move(source));

@@ -29,8 +29,6 @@ struct BmpLayout {
   std::size_t masks_after_header = 0;  // 12 bytes of masks after a 40-byte header with bit fields
 };
 
-Error BmpError(ErrorKind kind, std::string_view what) { return PixmapError(kind, "BMP", what); }
-
 Result<void> Parse(std::span<const unsigned char> b, BmpLayout& bmp) {
   if (b.size() < kFileHeader + 12) return BmpError(ErrorKind::Truncated, "truncated header");
   bmp.header_size = LoadLe32(b, 14);

@@ -18,8 +18,6 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-Error BmpError(ErrorKind kind, std::string_view what) { return PixmapError(kind, "BMP", what); }
-
 // SDL stops on the first byte it cannot read: a stream without its end-of-bitmap mark.
 Error SdlFailure() {
   std::string why = SDL_GetError();

@@ -26,12 +26,14 @@ OpenedReader DecodeWithStb(std::span<const unsigned char> bytes, const char* for
 // whose palette holds `palette_entries` colours.
 OpenedReader DecodeRunLengthBmp(std::span<const unsigned char> file, std::uint32_t palette_entries);
 
-// A decoder's failure: the message is `format`, a colon and `what` ("BMP: palette missing").
-inline Error PixmapError(ErrorKind kind, std::string_view format, std::string_view what) {
-  std::string message(format);
-  message += ": ";
-  message += what;
-  return Error{kind, std::move(message)};
+// A failure of the part of the loader named `part`, the format for a decoder: "BMP: palette
+// missing".
+inline Error PixmapError(ErrorKind kind, std::string_view part, std::string_view what) {
+  return WithContext(part, Error{kind, std::string(what)});
+}
+// The BMP decoders' failure: it and its run-length part (pixmap_bmp_rle.cpp) fail as "BMP".
+inline Error BmpError(ErrorKind kind, std::string_view what) {
+  return PixmapError(kind, "BMP", what);
 }
 
 // Whether an image of this size may be decoded: TooLarge (or Corrupt for no pixels) if not.

@@ -47,7 +47,7 @@ class FileSource : public ByteSource {
   }
 
   Result<std::span<const unsigned char>> All() override {
-    if (size_ > SIZE_MAX / 2) return Error{ErrorKind::TooLarge, "file: too large"};
+    if (size_ > SIZE_MAX / 2) return WithContext("file", Error{ErrorKind::TooLarge, "too large"});
     whole_.resize(static_cast<std::size_t>(size_));
     std::size_t done = 0;
     while (done < whole_.size()) {
@@ -108,18 +108,18 @@ class BlockSource : public ByteSource {
 };
 
 Error NotAFileError(mode_t mode) {
-  const char* what = S_ISDIR(mode)                   ? "file: is a directory"
-                     : S_ISFIFO(mode)                ? "file: is a FIFO, not a regular file"
-                     : S_ISCHR(mode) || S_ISBLK(mode) ? "file: is a device, not a regular file"
-                     : S_ISSOCK(mode)                ? "file: is a socket, not a regular file"
-                                                     : "file: not a regular file";
-  return Error{ErrorKind::NotAFile, what};
+  const char* what = S_ISDIR(mode)                   ? "is a directory"
+                     : S_ISFIFO(mode)                ? "is a FIFO, not a regular file"
+                     : S_ISCHR(mode) || S_ISBLK(mode) ? "is a device, not a regular file"
+                     : S_ISSOCK(mode)                ? "is a socket, not a regular file"
+                                                     : "not a regular file";
+  return WithContext("file", Error{ErrorKind::NotAFile, what});
 }
 
 }  // namespace
 
 Result<std::unique_ptr<ByteSource>> OpenFileSource(const std::string& path) {
-  if (path.empty()) return Error{ErrorKind::NotFound, "file: empty path"};
+  if (path.empty()) return WithContext("file", Error{ErrorKind::NotFound, "empty path"});
   // Look before opening: opening a FIFO or some devices could block.
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return SystemError(errno, "file");

@@ -42,6 +42,15 @@ TEST(Graphics, GivesNullAndTheReasonWhenNoWindowOpens) {
   EXPECT_TRUE(recorder->calls.empty());
 }
 
+TEST(Graphics, FailsWhenTheProgramChoseNoWindowSystem) {
+  SetBackendFactory(nullptr);
+  auto opened = GraphicsResult(800, 600);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().kind, ErrorKind::Unavailable);
+  EXPECT_EQ(opened.error().message, "no window system was chosen at start-up");
+  EXPECT_EQ(Graphics(800, 600), nullptr);
+}
+
 TEST(Graphics, AutoMidHandleKeepsItsFlag) {
   AutoMidHandle(true);
   EXPECT_TRUE(AutoMidHandleEnabled());

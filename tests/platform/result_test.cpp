@@ -33,3 +33,16 @@ TEST(SystemError, SortsErrnoIntoKindsAndKeepsTheSystemsText) {
   EXPECT_EQ(SystemError(ENOSPC, "map.txt").message, std::string("map.txt: ") + std::strerror(ENOSPC));
   EXPECT_EQ(SystemError(EACCES).message, std::strerror(EACCES));
 }
+
+TEST(WithContext, PutsTheContextBeforeTheReasonAndKeepsTheKind) {
+  Error inner = SystemError(ENOSPC);
+  Error outer = WithContext("cannot save map.txt", inner);
+  EXPECT_EQ(outer.kind, ErrorKind::Io);
+  EXPECT_EQ(outer.message, std::string("cannot save map.txt: ") + std::strerror(ENOSPC));
+  EXPECT_EQ(WithContext("", inner).message, inner.message) << "no context, no prefix";
+}
+
+TEST(Result, ValueOrGivesTheFallbackInPlaceOfAFailure) {
+  EXPECT_EQ(Result<int>(7).value_or(0), 7);
+  EXPECT_EQ(Result<int>(Error{ErrorKind::NotFound, "gone"}).value_or(0), 0);
+}

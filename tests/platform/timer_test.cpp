@@ -164,8 +164,13 @@ TEST_F(TimerWait, TicksArrivingWithOtherEventsAreTakenTogether) {
 
 TEST_F(TimerWait, FailsInsteadOfSpinningWhenNoEventCanCome) {
   recorder->runningTimers.clear();  // nothing queued and no timer: no event can ever arrive
-  EXPECT_THROW(timer->Wait(), std::runtime_error);
-  EXPECT_EQ(recorder->waits, 1);
+  Result<int> waited = timer->WaitResult();
+  ASSERT_FALSE(waited);
+  EXPECT_EQ(waited.error().kind, ErrorKind::Unavailable);
+  EXPECT_EQ(waited.error().message,
+            "waiting for events failed: the recorder has no event queued and no timer running");
+  EXPECT_THROW(timer->Wait(), std::runtime_error) << "the short form cannot return: it throws";
+  EXPECT_EQ(recorder->waits, 2);
 }
 
 TEST(MilliSecs, FollowsASteadyClock) {

@@ -26,11 +26,6 @@ constexpr HelpLine kHelpLines[] = {
     {70, "[F8] save"},
 };
 
-// The reason start-up stops, after what it was doing.
-Error Failed(const std::string& doing, const Error& why) {
-  return Error{why.kind, doing + ": " + why.message};
-}
-
 // Escape read from the input layer, not from keyHits: only presses since the sampler count.
 // The close request is read only when Escape was not hit, so it stays for the next test.
 bool ExitTest() {
@@ -50,11 +45,11 @@ Result<void> StartUp(App& app) {
   // The frame loop needs a window to draw into and a timer to pace it; without either the
   // program cannot run, so start-up stops with the reason.
   auto graphics = GraphicsResult(app.screenWidth, app.screenHeight, 0, 60, 0);
-  if (!graphics) return Failed("cannot open the window", graphics.error());
+  if (!graphics) return WithContext("cannot open the window", graphics.error());
   AutoMidHandle(true);
   SeedRnd(MilliSecs());
   auto timer = TTimer::CreateResult(59.0);
-  if (!timer) return Failed("cannot start the frame timer", timer.error());
+  if (!timer) return WithContext("cannot start the frame timer", timer.error());
   app.timer = std::move(*timer);
   SetBlend(ALPHABLEND);
   app.mouseButtons.assign(4, 0);

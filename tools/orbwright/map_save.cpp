@@ -20,9 +20,7 @@ Result<std::string> T2DMap::Save() const {
   const std::string extension = ".txt";
 
   const std::string name = stem + extension;
-  auto failed = [&](const Error& error) {
-    return Error{error.kind, "cannot save " + name + ": " + error.message};
-  };
+  auto failed = [&](const Error& error) { return WithContext("cannot save " + name, error); };
 
   Result<std::shared_ptr<TStream>> opened = TStream::WriteNew(stem, extension);
   if (!opened) return failed(opened.error());
