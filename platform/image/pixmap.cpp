@@ -66,6 +66,13 @@ Result<void> CheckImageSize(const char* format, std::int64_t width, std::int64_t
   return {};
 }
 
+Result<std::span<const unsigned char>> WholeImageFile(ByteSource& source, const char* format) {
+  if (source.Size() > static_cast<std::uint64_t>(kPixmapMaxPixels) * 4 + (1 << 20)) {
+    return PixmapError(ErrorKind::TooLarge, format, "file too large");
+  }
+  return source.All();
+}
+
 namespace {
 
 bool StartsWith(std::span<const unsigned char> head, std::string_view magic) {

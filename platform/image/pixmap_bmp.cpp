@@ -128,10 +128,7 @@ std::vector<unsigned char> Relayout(std::span<const unsigned char> b, const BmpL
 }  // namespace
 
 OpenedReader OpenBmpReader(std::unique_ptr<ByteSource> source) {
-  if (source->Size() > static_cast<std::uint64_t>(kPixmapMaxPixels) * 4 + (1 << 20)) {
-    return BmpError(ErrorKind::TooLarge, "file too large");
-  }
-  Result<std::span<const unsigned char>> all = source->All();
+  Result<std::span<const unsigned char>> all = WholeImageFile(*source, "BMP");
   if (!all) return all.error();
   std::span<const unsigned char> b = *all;
   BmpLayout bmp;

@@ -36,6 +36,10 @@ inline Error BmpError(ErrorKind kind, std::string_view what) {
   return PixmapError(kind, "BMP", what);
 }
 
+// Every byte of a file that a decoder takes whole (BMP, TGA), refused as TooLarge when it is
+// larger than the largest image allowed could be with 4 bytes a pixel and 1 MiB of headers.
+Result<std::span<const unsigned char>> WholeImageFile(ByteSource& source, const char* format);
+
 // Whether an image of this size may be decoded: TooLarge (or Corrupt for no pixels) if not.
 Result<void> CheckImageSize(const char* format, std::int64_t width, std::int64_t height);
 

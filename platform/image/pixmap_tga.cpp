@@ -29,10 +29,7 @@ Result<void> CheckRunLengthData(std::span<const unsigned char> b, std::size_t at
 }  // namespace
 
 OpenedReader OpenTgaReader(std::unique_ptr<ByteSource> source) {
-  if (source->Size() > static_cast<std::uint64_t>(kPixmapMaxPixels) * 4 + (1 << 20)) {
-    return TgaError(ErrorKind::TooLarge, "file too large");
-  }
-  Result<std::span<const unsigned char>> all = source->All();
+  Result<std::span<const unsigned char>> all = WholeImageFile(*source, "TGA");
   if (!all) return all.error();
   std::span<const unsigned char> b = *all;
   if (b.size() < kHeader) {
