@@ -382,6 +382,24 @@ ShortageStep DecodeWithLittleMemory(const std::string& huge, const std::string& 
   return kAllWell;
 }
 
+TEST(PixmapFailure, WholeFileDecodersRefuseAFileLargerThanAnyImageBeforeReadingIt) {
+  // Sparse files: their size is claimed, not written. BMP is told by its "BM", TGA by having no
+  // signature at all.
+  fixtures::TempFolder folder;
+  const off_t tooLarge = static_cast<off_t>(kPixmapMaxPixels) * 4 + (1 << 20) + 1;
+  for (const auto& [name, head] : {std::pair<std::string, std::string>{"huge.bmp", "BM"},
+                                   std::pair<std::string, std::string>{"huge.tga", "TGA"}}) {
+    std::string path = (folder / name).string();
+    fixtures::WriteFile(path, head);
+    ASSERT_EQ(truncate(path.c_str(), tooLarge), 0) << path;
+    Result<std::shared_ptr<TPixmap>> loaded = LoadPixmap(path);
+    ASSERT_FALSE(loaded) << name;
+    EXPECT_EQ(loaded.error().kind, ErrorKind::TooLarge) << name;
+    EXPECT_EQ(loaded.error().message, (name == "huge.bmp" ? "BMP" : "TGA") +
+                                          std::string(": file too large"));
+  }
+}
+
 TEST(PixmapFailure, MemoryShortageWhileDecodingFailsThatLoadAlone) {
   if (kUnderAddressSanitizer) GTEST_SKIP() << "needs the normal build's allocator";
   std::string huge = fixtures::EncodeBlackPng(16384, 16384, true);
