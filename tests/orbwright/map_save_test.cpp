@@ -10,6 +10,7 @@
 #include "orbwright/map_save.h"
 #include "orbwright/save_folder.h"
 
+namespace orbwright {
 namespace {
 
 std::string Lines(const std::vector<std::string>& rows) {
@@ -125,3 +126,4 @@ TEST_F(MapSaveTest, TakenNamesGetTheNextFreeNumber) {
 }
 
 }  // namespace
+}  // namespace orbwright

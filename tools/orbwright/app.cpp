@@ -11,6 +11,8 @@
 #include "platform/random.h"
 #include "platform/timer.h"
 
+namespace orbwright {
+
 namespace {
 
 struct HelpLine {
@@ -119,3 +121,5 @@ int RunOrbwright() {
   }
   return 0;
 }
+
+}  // namespace orbwright

@@ -7,7 +7,7 @@
 
 namespace {
 
-int OrbwrightMain(const std::vector<std::string>& /*args*/) { return RunOrbwright(); }
+int OrbwrightMain(const std::vector<std::string>& /*args*/) { return orbwright::RunOrbwright(); }
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace orbwright {
+
 namespace map_data {
 
 inline constexpr std::size_t kBlockSize = 64 * 32;
@@ -24,3 +26,5 @@ void MoveTo(Block block);
 std::optional<std::int32_t> ReadNext();
 
 }  // namespace map_data
+
+}  // namespace orbwright

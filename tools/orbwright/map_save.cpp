@@ -7,6 +7,8 @@
 #include "platform/stream.h"
 #include "platform/text.h"
 
+namespace orbwright {
+
 std::string MapFileStamp(std::string_view date, std::string_view time) {
   std::string stamp = std::string(date) + "-" + std::string(time);
   return Replace(Replace(stamp, ":", "-"), " ", "-");
@@ -42,3 +44,5 @@ Result<std::string> T2DMap::Save() const {
   if (!closed) return failed(closed.error());
   return closed;
 }
+
+}  // namespace orbwright
