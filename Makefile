@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 20
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build run test test-asan test-fuzz bench clean
+.PHONY: all deps build programs run test test-asan test-fuzz bench clean
 
 all: build
 
@@ -18,23 +18,29 @@ deps:
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
 
+# Everything but the benchmarks: the two programs and every test program.
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The two programs alone, all that `make run` needs.
+programs: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target orbwright pictoscribe
+
+run: programs
 	$(PROGRAMS)/orbwright
 
 # The test command: the tests under ASan and UBSan, a short fuzzing run, then the tests of the
-# normal build, whose summary closes the output.
+# normal build, whose summary closes the output. scripts/run-tests is ctest with the reason of
+# each skipped test under its line in the summary.
 test: build
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory test-fuzz
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	scripts/run-tests $(BUILD) $(JOBS)
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	scripts/run-tests $(ASAN_BUILD) $(JOBS)
 
 # LoadPixmap under libFuzzer (clang, ASan, UBSan) for FUZZ_SECONDS, from the seed corpus; new
 # inputs collect in $(FUZZ_BUILD)/corpus, crashes in $(FUZZ_BUILD)/artifacts. Longer by hand:

@@ -26,6 +26,12 @@
 
 namespace {
 
+using orbwright::App;
+using orbwright::DrawFrame;
+using orbwright::EndFrame;
+using orbwright::StartUp;
+namespace view_mode = orbwright::view_mode;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoal = 0.2;  // of the tick, for the work of one frame
@@ -177,7 +183,8 @@ int main() {
 
   std::printf(" glyph fonts %s (the program's own fonts here)\n",
               app.font16 ? "loaded" : "missing: the globe in the built-in font");
-  double heaviest = RunViews(app, watch, tick, {0, 1, 2});
+  double heaviest = RunViews(app, watch, tick,
+                              {view_mode::kFlatMap, view_mode::kGlobe, view_mode::kGlobeAboveMap});
   if (heaviest < 0) return 0;
   std::printf("  heaviest view: %.3f of the tick, goal %.1f: %s\n", heaviest, kGoal,
               heaviest <= kGoal ? "met" : "MISSED");
@@ -187,7 +194,7 @@ int main() {
   app.font16 = LoadImageFontFromMemory(DefaultFontData(), 16, SMOOTHFONT);
   app.font22 = LoadImageFontFromMemory(DefaultFontData(), 22, SMOOTHFONT);
   std::printf(" glyph fonts at 16 and 22 pixels, smooth (as with consola.ttf)\n");
-  heaviest = RunViews(app, watch, tick, {1, 2});
+  heaviest = RunViews(app, watch, tick, {view_mode::kGlobe, view_mode::kGlobeAboveMap});
   if (heaviest < 0) return 0;
   std::printf("  heaviest view: %.3f of the tick, goal %.1f: %s\n", heaviest, kGoal,
               heaviest <= kGoal ? "met" : "MISSED");

@@ -9,6 +9,8 @@
 
 namespace {
 
+using orbwright::T2DMap;
+
 void BM_FlatMapDraw(benchmark::State& state) {
   auto map = T2DMap::Create(64, 32);
   map->Earth();

@@ -14,6 +14,9 @@
 
 namespace {
 
+using orbwright::T2DMap;
+using orbwright::TPlanet;
+
 // What Enter does each time: a new earth-like map and a new globe built from it.
 void GenerateThenCreatePlanet(benchmark::State& state) {
   SeedRnd(1);

@@ -1,6 +1,7 @@
-// CurrentDate and CurrentTime, each from its own reading of the local clock.
+// CurrentDate and CurrentTime, each from its own reading of the local clock, and FileNameStamp.
 #include "platform/core/datetime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -30,4 +31,16 @@ std::string CurrentTime() {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
   return buffer;
+}
+
+std::string FileNameStamp(std::string_view date, std::string_view time) {
+  std::string stamp = std::string(date) + "-" + std::string(time);
+  std::replace(stamp.begin(), stamp.end(), ':', '-');
+  std::replace(stamp.begin(), stamp.end(), ' ', '-');
+  return stamp;
+}
+
+std::string FileNameStamp() {
+  const std::string time = CurrentTime();
+  return FileNameStamp(CurrentDate(), time);
 }

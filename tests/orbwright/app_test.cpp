@@ -19,6 +19,7 @@
 #include "support/files.h"
 #include "support/case_names.h"
 
+namespace orbwright {
 namespace {
 
 namespace fs = std::filesystem;
@@ -311,3 +312,4 @@ TEST_F(AppTest, CloseRequestAfterTheExitTestEndsTheNextFrame) {
 }
 
 }  // namespace
+}  // namespace orbwright

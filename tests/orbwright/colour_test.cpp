@@ -9,6 +9,7 @@
 #include "platform/testing/recording_backend.h"
 #include "platform/core/text.h"
 
+namespace orbwright {
 namespace {
 
 void ExpectColour(const TColor& colour, int r, int g, int b, float a) {
@@ -159,3 +160,4 @@ TEST(ColourMix, ExtrapolatesUnclampedAndLeavesInputsAlone) {
 }
 
 }  // namespace
+}  // namespace orbwright

@@ -7,6 +7,7 @@
 #include "orbwright/planet.h"
 #include "platform/core/random.h"
 
+namespace orbwright {
 namespace {
 
 TEST(FibonacciSphere, GivesNPointsOnTheUnitSphereInEvenStepsOfY) {
@@ -56,3 +57,4 @@ TEST(FibonacciSphere, GivesNoneForNOfZeroOrLess) {
 }
 
 }  // namespace
+}  // namespace orbwright

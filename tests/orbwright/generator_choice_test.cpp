@@ -8,6 +8,7 @@
 #include "orbwright/map.h"
 #include "platform/core/random.h"
 
+namespace orbwright {
 namespace {
 
 class Choice : public ::testing::Test {
@@ -128,3 +129,4 @@ TEST(Neighbours, DrawNoRandomNumbers) {
 }
 
 }  // namespace
+}  // namespace orbwright

@@ -7,6 +7,7 @@
 #include "map_census.h"
 #include "orbwright/map.h"
 
+namespace orbwright {
 namespace {
 
 using namespace map_census;
@@ -116,3 +117,4 @@ TEST(PolesOnEarthMap, AMapWithoutCellsIsLeftAlone) {
 }
 
 }  // namespace
+}  // namespace orbwright

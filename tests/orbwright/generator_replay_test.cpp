@@ -9,6 +9,7 @@
 #include "orbwright/map.h"
 #include "platform/core/random.h"
 
+namespace orbwright {
 namespace {
 
 using namespace map_census;
@@ -116,3 +117,4 @@ TEST(GasGiantReplay, DrawsTheFillThenATileBeforeEachRow) {
 }
 
 }  // namespace
+}  // namespace orbwright

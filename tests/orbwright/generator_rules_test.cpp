@@ -10,6 +10,7 @@
 #include "orbwright/map.h"
 #include "platform/core/random.h"
 
+namespace orbwright {
 namespace {
 
 using namespace map_census;
@@ -186,3 +187,4 @@ TEST(EarthLike, MapsWithoutCellsOrFewRowsDoNotBreakIt) {
 }
 
 }  // namespace
+}  // namespace orbwright

@@ -6,7 +6,7 @@
 
 #include "orbwright/map.h"
 
-namespace map_census {
+namespace orbwright::map_census {
 
 inline const std::string& Glyph(const T2DMap& map, int x, int y) { return map.tiles(x, y)->s; }
 
@@ -42,4 +42,4 @@ inline int LandCells(const T2DMap& map) {
   return land;
 }
 
-}  // namespace map_census
+}  // namespace orbwright::map_census

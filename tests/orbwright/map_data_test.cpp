@@ -11,6 +11,7 @@
 #include "orbwright/builtin_grids.h"
 #include "orbwright/map.h"
 
+namespace orbwright {
 namespace {
 
 std::string Row(const T2DMap& map, int y) {
@@ -177,3 +178,4 @@ TEST(MapDataLoads, DataRunningOutOrBadValuesLeaveCellsAsTheyWere) {
 }
 
 }  // namespace
+}  // namespace orbwright

@@ -10,6 +10,7 @@
 
 #include "orbwright/save_folder.h"
 
+namespace orbwright {
 namespace {
 
 class MapSaveFailureTest : public SaveFolderTest {
@@ -73,3 +74,4 @@ TEST_F(MapSaveFailureTest, SavingWorksAgainOnceTheFolderIsBack) {
 }
 
 }  // namespace
+}  // namespace orbwright

@@ -10,6 +10,7 @@
 
 #include "orbwright/save_folder.h"
 
+namespace orbwright {
 namespace {
 
 // The current month as the active locale abbreviates it.
@@ -76,3 +77,4 @@ TEST_F(MapSaveLocaleTest, MonthIsEnglishUnderAFrenchLocale) {
 }
 
 }  // namespace
+}  // namespace orbwright

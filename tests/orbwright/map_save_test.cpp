@@ -7,28 +7,15 @@
 #include <fstream>
 
 #include "orbwright/builtin_grids.h"
-#include "orbwright/map_save.h"
 #include "orbwright/save_folder.h"
 
+namespace orbwright {
 namespace {
 
 std::string Lines(const std::vector<std::string>& rows) {
   std::string bytes = "\r\n";
   for (const std::string& row : rows) bytes += row + "\r\n";
   return bytes + "\r\n";
-}
-
-TEST(MapFileStamp, JoinsDateAndTimeWithDashes) {
-  struct Case {
-    const char* date;
-    const char* time;
-    const char* stamp;
-  } const cases[] = {
-      {"05 Jun 2016", "09:03:07", "05-Jun-2016-09-03-07"},
-      {"01 Jan 2017", "00:00:00", "01-Jan-2017-00-00-00"},
-      {"31 Dec 2016", "23:59:59", "31-Dec-2016-23-59-59"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(MapFileStamp(c.date, c.time), c.stamp);
 }
 
 class MapSaveTest : public SaveFolderTest {
@@ -125,3 +112,4 @@ TEST_F(MapSaveTest, TakenNamesGetTheNextFreeNumber) {
 }
 
 }  // namespace
+}  // namespace orbwright

@@ -8,6 +8,7 @@
 
 #include "platform/testing/recording_backend.h"
 
+namespace orbwright {
 namespace {
 
 TEST(MapCreate, EveryCellHasItsOwnXTileAndEachRowOneColour) {
@@ -141,3 +142,4 @@ TEST(MapFill, SharesOneTileAndLineHReplacesOnlyItsRow) {
 }
 
 }  // namespace
+}  // namespace orbwright

@@ -6,6 +6,7 @@
 #include "platform/window/graphics.h"
 #include "platform/testing/recording_backend.h"
 
+namespace orbwright {
 namespace {
 
 using Op = DrawCall::Op;
@@ -118,3 +119,4 @@ TEST(GlobeDraw, AGlobeWithoutPointsDrawsNothing) {
 }
 
 }  // namespace
+}  // namespace orbwright

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+namespace orbwright {
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
@@ -236,3 +237,4 @@ TEST(GlobeEmpty, AMapWithoutCellsGivesAGlobeWithoutPoints) {
 }
 
 }  // namespace
+}  // namespace orbwright

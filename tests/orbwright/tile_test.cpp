@@ -6,6 +6,7 @@
 
 #include "platform/testing/recording_backend.h"
 
+namespace orbwright {
 namespace {
 
 TEST(TileCreate, KeepsTheGlyphAndTheColourObjectItself) {
@@ -62,3 +63,4 @@ TEST(TileDraw, SetsColourThenAlphaThenDrawsTheGlyph) {
 }
 
 }  // namespace
+}  // namespace orbwright

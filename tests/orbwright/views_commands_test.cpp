@@ -8,8 +8,16 @@
 #include "views_fixture.h"
 #include "support/case_names.h"
 
-namespace views_test {
+namespace orbwright::views_test {
 namespace {
+
+// The names stand for the numbers the program stores in viewMode.
+TEST(ViewModes, NameTheNumbersTheProgramStores) {
+  EXPECT_EQ(view_mode::kFlatMap, 0);
+  EXPECT_EQ(view_mode::kGlobe, 1);
+  EXPECT_EQ(view_mode::kGlobeAboveMap, 2);
+  EXPECT_EQ(view_mode::kCount, 3);
+}
 
 TEST_F(ViewsTest, StartsInView1WithTheEarthGlobeStillAndInItsStartOrientation) {
   EXPECT_EQ(app.viewMode, 1);
@@ -234,4 +242,4 @@ INSTANTIATE_TEST_SUITE_P(Commands, GlobeRebuild,
                          fixtures::NamedByPrintTo());
 
 }  // namespace
-}  // namespace views_test
+}  // namespace orbwright::views_test

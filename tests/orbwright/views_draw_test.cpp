@@ -5,7 +5,7 @@
 
 #include "views_fixture.h"
 
-namespace views_test {
+namespace orbwright::views_test {
 namespace {
 
 using Op = DrawCall::Op;
@@ -148,4 +148,4 @@ TEST_F(ViewDrawing, TheViewIsDrawnOverTheHelpText) {
 }
 
 }  // namespace
-}  // namespace views_test
+}  // namespace orbwright::views_test

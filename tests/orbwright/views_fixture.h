@@ -22,7 +22,7 @@
 #include "platform/core/random.h"
 #include "platform/testing/recording_backend.h"
 
-namespace views_test {
+namespace orbwright::views_test {
 
 using Grid = std::vector<std::string>;
 using Coordinates = std::vector<std::array<float, 3>>;
@@ -131,4 +131,4 @@ class ViewsTest : public SaveFolderTest {
   App app;
 };
 
-}  // namespace views_test
+}  // namespace orbwright::views_test

@@ -6,7 +6,7 @@
 #include "views_fixture.h"
 #include "support/case_names.h"
 
-namespace views_test {
+namespace orbwright::views_test {
 namespace {
 
 struct HeldCase {
@@ -124,4 +124,4 @@ INSTANTIATE_TEST_SUITE_P(Views, Autorotation,
                          fixtures::NamedByPrintTo());
 
 }  // namespace
-}  // namespace views_test
+}  // namespace orbwright::views_test

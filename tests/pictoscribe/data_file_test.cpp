@@ -1,19 +1,9 @@
-// The data file's parts: name stamp, label line, pixel codes, data lines and legend lines.
+// The data file's parts: name, label line, pixel codes, data lines and legend lines.
 #include "pictoscribe/data_file.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 namespace {
-
-TEST(DataFileName, StampIsDayMonthYearAndTimeJoinedByDashes) {
-  std::string stamp = DateStamp();
-  EXPECT_EQ(stamp.size(), 20u);
-  EXPECT_TRUE(std::regex_match(
-      stamp, std::regex(R"(\d\d-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{4}-\d\d-\d\d-\d\d)")))
-      << stamp;
-}
 
 TEST(DataFileName, FileNameGoesInUnchanged) {
   EXPECT_EQ(DataFileStem("earth.png", "05-Jun-2016-09-03-07"), "earth.png-05-Jun-2016-09-03-07");

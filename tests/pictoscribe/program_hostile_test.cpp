@@ -73,11 +73,6 @@ std::string TinyTga() {
   return fixtures::EncodeTga(tga);
 }
 
-std::string TinyPng() {
-  return fixtures::EncodePngArgb(3, 2, {0xFFFFFFFFu, 0xFF808080u, 0xFF000000u, 0xFF000000u,
-                                        0xFF000000u, 0xFFFFFFFFu}, false);
-}
-
 // Both readers close their image before the data file is opened: a closed standard stream's
 // descriptor would go to the data file, and the console lines with it.
 TEST_F(HostileRun, ClosedStandardStreamsLeaveTheDataFilesAsInANormalRun) {
@@ -119,7 +114,7 @@ TEST_F(HostileRun, ClosedStandardStreamsLeaveTheDataFilesAsInANormalRun) {
 // 226 characters and ".png" make a data file name of 255 bytes, the most the file system takes.
 TEST_F(HostileRun, LongestNameTheFileSystemTakesIsWritten) {
   const std::string image = std::string(226, 'n') + ".png";
-  fs::path folder = ToolFolder("tool", {{image, TinyPng()}});
+  fs::path folder = ToolFolder("tool", {{image, fixtures::TinyPng()}});
   fixtures::RunOptions options;
   options.args = {image};
   options.start_in = elsewhere_;
@@ -164,7 +159,7 @@ std::string* SignalledRun::large_ = nullptr;
 // The signal comes once the program has written its first megabyte, a small part of the large
 // image's data file; wherever it lands, the folder holds only whole, published data files.
 TEST_P(SignalledRun, LeavesNoPartOfTheImageItInterrupts) {
-  fs::path folder = ToolFolder("tool", {{"tiny.png", TinyPng()}, {"large.png", *large_}});
+  fs::path folder = ToolFolder("tool", {{"tiny.png", fixtures::TinyPng()}, {"large.png", *large_}});
   fixtures::StartedProgram run(folder / "pictoscribe", Options({"tiny.png", "large.png"}), scratch_);
   ASSERT_TRUE(run.WaitForOutput("\r\nlarge.png\r\n")) << run.out();
   // The program waits at its final prompt until the test closes its input, so this ends.

@@ -21,16 +21,10 @@ constexpr bool kAddressSanitizer = true;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-constexpr Argb kWhite = 0xFFFFFFFFu, kGrey = 0xFF808080u, kBlack = 0xFF000000u;
-
 const char* kTinyLegend =
     "-16777216\tFF000000\tx3\r\n"
     "-8355712\tFF808080\tx1\r\n"
     "-1\tFFFFFFFF\tx2\r\n";
-
-std::string TinyPng() {
-  return fixtures::EncodePngArgb(3, 2, {kWhite, kGrey, kBlack, kBlack, kBlack, kWhite}, false);
-}
 
 // A black interlaced 1-bit image, `side` pixels square: a small file whose decoding needs the
 // whole image, 4 bytes a pixel, at once.
@@ -60,7 +54,7 @@ class Shortage : public ::testing::Test {
     fs::create_directories(tool_);
     fs::create_directories(scratch_);
     fs::copy_file(PICTOSCRIBE_BINARY, tool_ / "pictoscribe");
-    fixtures::WriteFile(tool_ / "tiny.png", TinyPng());
+    fixtures::WriteFile(tool_ / "tiny.png", fixtures::TinyPng());
   }
   fixtures::RunResult Run(fixtures::RunOptions options) {
     options.start_in = scratch_;

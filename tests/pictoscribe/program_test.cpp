@@ -23,11 +23,6 @@ namespace {
 constexpr const char* kStamp = "05-Jun-2016-09-03-07";
 constexpr Argb kWhite = 0xFFFFFFFFu, kGrey = 0xFF808080u, kBlack = 0xFF000000u;
 
-// The worked example's image: top row white, mid grey, black; bottom row black, black, white.
-std::string TinyPng() {
-  return fixtures::EncodePngArgb(3, 2, {kWhite, kGrey, kBlack, kBlack, kBlack, kWhite}, false);
-}
-
 const char* kTinyDataFile =
     "#tiny\r\n"
     "DefData 2,3,0\r\n"
@@ -79,7 +74,7 @@ class Program : public ::testing::Test {
 
 TEST_F(Program, WorkedExampleByteForByte) {
   fs::create_directories(tool_ / "maps");
-  fixtures::WriteFile(tool_ / "maps" / "tiny.png", TinyPng());
+  fixtures::WriteFile(tool_ / "maps" / "tiny.png", fixtures::TinyPng());
   fixtures::RunResult run = Run({"missing.png", "maps/tiny.png"});
   EXPECT_EQ(run.out,
             "\r\n"
@@ -134,7 +129,7 @@ TEST_F(Program, FinalPromptReturnsWhateverTheInput) {
 TEST_F(Program, FailedLoadsNameThePathKindAndTheRunGoesOn) {
   fs::create_directories(tool_ / "adir.png");
   fixtures::WriteFile(tool_ / "notes.png", "not an image\r\n");
-  fixtures::WriteFile(tool_ / "tiny.png", TinyPng());
+  fixtures::WriteFile(tool_ / "tiny.png", fixtures::TinyPng());
   fixtures::RunResult run = Run({"gone.png", "adir.png", "notes.png", "tiny.png"});
   EXPECT_EQ(run.out,
             "\r\ngone.png\r\nLoadPixmap Failed (0)\r\n"
@@ -151,7 +146,7 @@ TEST_F(Program, FailedLoadsNameThePathKindAndTheRunGoesOn) {
 // The second legend holds the first image's colours, counts summed; the truncated image between
 // them adds nothing and leaves no file.
 TEST_F(Program, LegendsAreCumulativeAndAFailedLoadChangesNothing) {
-  fixtures::WriteFile(tool_ / "tiny.png", TinyPng());
+  fixtures::WriteFile(tool_ / "tiny.png", fixtures::TinyPng());
   std::string other = fixtures::EncodePngArgb(2, 1, {0x7FFFFFFFu, kWhite}, true);
   fixtures::WriteFile(tool_ / "other.png", other);
   std::string broken = fixtures::EncodePngArgb(40, 40, std::vector<Argb>(1600, 0xFF123456u), false);
@@ -174,7 +169,7 @@ TEST_F(Program, LegendsAreCumulativeAndAFailedLoadChangesNothing) {
 
 // An existing file is never replaced: the same name within one second gets "-2", then "-3".
 TEST_F(Program, SameNameTwiceInOneSecondGetsANumber) {
-  fixtures::WriteFile(tool_ / "tiny.png", TinyPng());
+  fixtures::WriteFile(tool_ / "tiny.png", fixtures::TinyPng());
   fixtures::RunResult run = Run({"tiny.png", "tiny.png", "tiny.png"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Written(), (std::vector<std::string>{"tiny.png", "tiny.png-05-Jun-2016-09-03-07-2.bmx",
@@ -191,7 +186,7 @@ TEST_F(Program, SameNameTwiceInOneSecondGetsANumber) {
 // data file's own name keeps it.
 TEST_F(Program, ControlCharactersInTheLabelBecomeUnderscores) {
   std::string name = "two\nlines\x7F.png";
-  fixtures::WriteFile(tool_ / name, TinyPng());
+  fixtures::WriteFile(tool_ / name, fixtures::TinyPng());
   fixtures::RunResult run = Run({name});
   EXPECT_EQ(run.exit_code, 0);
   std::string data = DataFile(name);
@@ -215,7 +210,7 @@ TEST_F(Program, ReadOnlyFolderFailsTheFileWithOneLineAndExitCodeOne) {
     open_root.emplace("pictoscribe_program", parent);
     MakeFoldersIn(open_root->path());
   }
-  fixtures::WriteFile(tool_ / "tiny.png", TinyPng());
+  fixtures::WriteFile(tool_ / "tiny.png", fixtures::TinyPng());
   fixtures::RunOptions options;
   options.args = {"tiny.png", "tiny.png"};
   if (geteuid() == 0) {
@@ -242,7 +237,7 @@ TEST_F(Program, FailedWriteLeavesNothingAndAddsNothing) {
   std::vector<Argb> many(300 * 100);
   for (std::size_t i = 0; i < many.size(); ++i) many[i] = 0xFF000000u | static_cast<Argb>(i * 2654435761u >> 8);
   fixtures::WriteFile(tool_ / "big.png", fixtures::EncodePngArgb(300, 100, many, false));
-  fixtures::WriteFile(tool_ / "tiny.png", TinyPng());
+  fixtures::WriteFile(tool_ / "tiny.png", fixtures::TinyPng());
   fixtures::RunOptions options;
   options.args = {"big.png", "tiny.png"};
   options.file_size_limit = 20000;
@@ -256,7 +251,7 @@ TEST_F(Program, FailedWriteLeavesNothingAndAddsNothing) {
 }
 
 TEST_F(Program, ConsoleThatCannotBeWrittenDoesNotStopTheRun) {
-  fixtures::WriteFile(tool_ / "tiny.png", TinyPng());
+  fixtures::WriteFile(tool_ / "tiny.png", fixtures::TinyPng());
   fixtures::RunOptions options;
   options.args = {"tiny.png"};
   options.stdout_path = "/dev/full";

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "support/error_kinds.h"
 #include "support/image_fixtures.h"
 
 namespace {
@@ -23,26 +24,11 @@ Result<std::shared_ptr<TPixmap>> Load(const std::string& bytes) {
   return LoadPixmapFromMemory({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
 }
 
-const char* KindName(ErrorKind kind) {
-  switch (kind) {
-    case ErrorKind::NotFound: return "NotFound";
-    case ErrorKind::NotAFile: return "NotAFile";
-    case ErrorKind::Unsupported: return "Unsupported";
-    case ErrorKind::Corrupt: return "Corrupt";
-    case ErrorKind::Truncated: return "Truncated";
-    case ErrorKind::TooLarge: return "TooLarge";
-    case ErrorKind::OutOfMemory: return "OutOfMemory";
-    case ErrorKind::Io: return "Io";
-    case ErrorKind::Unavailable: return "Unavailable";
-  }
-  return "?";
-}
-
 // The kind of failure and its message, or "loaded" for a result that is no failure.
 template <class T>
 std::string Outcome(const Result<T>& result) {
   if (result) return "loaded";
-  return std::string(KindName(result.error().kind)) + " (" + result.error().message + ")";
+  return std::string(fixtures::KindName(result.error().kind)) + " (" + result.error().message + ")";
 }
 
 // A failure of `kind` whose message has a reason after the decoder's name.
@@ -51,7 +37,7 @@ template <class T>
   if (result || result.error().kind != kind ||
       result.error().message.find(": ") == std::string::npos) {
     return ::testing::AssertionFailure()
-           << "expected " << KindName(kind) << ", got " << Outcome(result);
+           << "expected " << fixtures::KindName(kind) << ", got " << Outcome(result);
   }
   return ::testing::AssertionSuccess();
 }

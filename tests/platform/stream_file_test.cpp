@@ -13,10 +13,10 @@
 #include "support/files.h"
 
 // Test names and messages say which way the file is held (found through the enum's namespace).
-static const char* KindName(StreamFile::Kind kind) {
+static const char* HoldingName(StreamFile::Kind kind) {
   return kind == StreamFile::Kind::kNamed ? "HiddenName" : "Unnamed";
 }
-static void PrintTo(StreamFile::Kind kind, std::ostream* out) { *out << KindName(kind); }
+static void PrintTo(StreamFile::Kind kind, std::ostream* out) { *out << HoldingName(kind); }
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST_P(EitherKind, HiddenNameOnlyForTheFallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EitherKind, ::testing::Values(Kind::kUnnamedWherePossible, Kind::kNamed),
-                         [](const ::testing::TestParamInfo<Kind>& kind) { return KindName(kind.param); });
+                         [](const ::testing::TestParamInfo<Kind>& kind) { return HoldingName(kind.param); });
 
 // A child process publishes one file, starts another under a hidden name and is then ended by a
 // signal: only the published file stays, and the child ends by that signal.

@@ -128,6 +128,11 @@ std::string EncodePngArgb(int width, int height, const std::vector<Argb>& pixels
   return EncodePng(image);
 }
 
+std::string TinyPng() {
+  constexpr Argb kWhite = 0xFFFFFFFFu, kGrey = 0xFF808080u, kBlack = 0xFF000000u;
+  return EncodePngArgb(3, 2, {kWhite, kGrey, kBlack, kBlack, kBlack, kWhite}, false);
+}
+
 namespace {
 
 // Samples of `components` bytes a pixel in `given` colours, stored as `stored` colours.

@@ -31,6 +31,9 @@ std::string EncodePng(const PngFixture& image);
 std::string EncodeBlackPng(int width, int height, bool interlaced);
 // An 8-bit RGB or RGBA PNG from ARGB pixels.
 std::string EncodePngArgb(int width, int height, const std::vector<Argb>& pixels, bool alpha);
+// The program tests' small image, 3 by 2 and opaque: top row white, mid grey, black; bottom row
+// black, black, white.
+std::string TinyPng();
 
 // A JPEG of 1 (grey) or 3 (RGB) components from 8-bit samples.
 std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,

@@ -1,8 +1,13 @@
 // The real Orbwright under Xvfb: its one window, the help text on screen, and the ways it ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <ostream>
+#include <vector>
 
+#include "support/case_names.h"
 #include "window_fixture.h"
 
 namespace window_test {
@@ -131,20 +136,56 @@ TEST_F(OrbwrightWindow, HeldKeysDoNotEndItAndEscapeStillDoes) {
   ExpectExitZero();
 }
 
-// Not a window test proper: with no display at all the program must say so and fail cleanly.
-TEST(OrbwrightNoDisplay, PrintsOneLineAndExitsWithOne) {
+// A display number that no X server has taken here: no socket and no lock file under /tmp.
+std::string UnusedDisplay() {
+  for (int number = 4000;; ++number) {
+    const std::string n = std::to_string(number);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) &&
+        !std::filesystem::exists("/tmp/.X" + n + "-lock")) {
+      return ":" + n;
+    }
+  }
+}
+
+// Not window tests proper: without a display the program says why in one line on stderr,
+// naming the display it could not open, and fails cleanly.
+struct NoDisplayCase {
+  const char* what;
+  std::vector<std::string> env;  // as for ChildProcess::Start
+  std::string message;           // the line on stderr, or its start where SDL's own text follows
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* out) { *out << c.what; }
+
+class OrbwrightNoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(OrbwrightNoDisplay, PrintsOneLineAndExitsWithOne) {
+  const NoDisplayCase& c = GetParam();
   std::string error;
-  auto program = ChildProcess::Start({kProgram}, {"DISPLAY", "WAYLAND_DISPLAY", "windir"}, error);
+  auto program = ChildProcess::Start({kProgram}, c.env, error);
   ASSERT_NE(program, nullptr) << error;
   std::optional<int> code = program->WaitExit(kPatience);
   ASSERT_TRUE(code.has_value()) << "still running without a display";
   EXPECT_EQ(*code, 1);
   std::string err = program->Stderr();
-  EXPECT_EQ(err, "orbwright: cannot open the window: no display (neither DISPLAY nor "
-                 "WAYLAND_DISPLAY is set)\n");
+  EXPECT_EQ(err.substr(0, c.message.size()), c.message) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_EQ(err.back(), '\n');
+  EXPECT_TRUE(!err.empty() && err.back() == '\n') << err;
 }
+
+// Without XDG_RUNTIME_DIR only X11 is tried.
+const std::string kNoServer = UnusedDisplay();
+INSTANTIATE_TEST_SUITE_P(
+    , OrbwrightNoDisplay,
+    ::testing::Values(
+        NoDisplayCase{"none set",
+                      {"DISPLAY", "WAYLAND_DISPLAY", "windir"},
+                      "orbwright: cannot open the window: no display (neither DISPLAY nor "
+                      "WAYLAND_DISPLAY is set)\n"},
+        NoDisplayCase{"a display without a server",
+                      {"DISPLAY=" + kNoServer, "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "windir"},
+                      "orbwright: cannot open the window: cannot open display " + kNoServer + " ("}),
+    fixtures::NamedByPrintTo());
 
 }  // namespace
 }  // namespace window_test

@@ -11,6 +11,8 @@
 #include "platform/core/random.h"
 #include "platform/window/timer.h"
 
+namespace orbwright {
+
 namespace {
 
 struct HelpLine {
@@ -114,3 +116,5 @@ int RunOrbwright() {
   }
   return 0;
 }
+
+}  // namespace orbwright

@@ -7,6 +7,8 @@
 #include "platform/window/graphics.h"
 #include "platform/core/text.h"
 
+namespace orbwright {
+
 namespace {
 
 // Truncation toward zero. A value outside the 32-bit range (or NaN) has no integer of its own;
@@ -109,3 +111,5 @@ std::shared_ptr<TColor> TColor::Mix(const TColor& first, const TColor& second, f
                 TruncateToInt(blend(first.b, second.b)),
                 static_cast<float>(blend(first.a, second.a)));
 }
+
+}  // namespace orbwright

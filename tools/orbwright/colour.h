@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace orbwright {
+
 class TColor {
  public:
   float a = 0.0f;
@@ -30,3 +32,5 @@ class TColor {
   // A linear blend; fraction 0 gives the first colour, 1 the second.
   static std::shared_ptr<TColor> Mix(const TColor& first, const TColor& second, float fraction);
 };
+
+}  // namespace orbwright

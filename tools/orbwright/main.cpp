@@ -12,7 +12,7 @@ namespace {
 
 int OrbwrightMain(const std::vector<std::string>& /*args*/) {
   SetBackendFactory(OpenSdlWindow);
-  return RunOrbwright();
+  return orbwright::RunOrbwright();
 }
 
 }  // namespace

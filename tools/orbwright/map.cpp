@@ -1,6 +1,8 @@
 // T2DMap: construction, flat drawing, LineH and Fill.
 #include "orbwright/map.h"
 
+namespace orbwright {
+
 TileGrid::TileGrid(int width, int height) : width_(width) {
   if (width > 0 && height > 0) {
     cells_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -43,3 +45,5 @@ void T2DMap::Fill(const TileRef& tile) {
     for (std::int32_t y = 0; y < height; ++y) tiles(x, y) = tile;
   }
 }
+
+}  // namespace orbwright

@@ -12,6 +12,8 @@
 #include "orbwright/tile.h"
 #include "platform/core/result.h"
 
+namespace orbwright {
+
 using TileRef = std::shared_ptr<TTile>;
 using TilePalette = std::vector<TileRef>;
 
@@ -76,3 +78,5 @@ class T2DMap {
   void AddPoles(std::int32_t bandHeight);
   void GenerateGasGiant();
 };
+
+}  // namespace orbwright

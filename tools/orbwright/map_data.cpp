@@ -4,6 +4,8 @@
 
 #include "orbwright/map.h"
 
+namespace orbwright {
+
 namespace map_data {
 namespace {
 
@@ -217,3 +219,5 @@ const std::array<std::int32_t, 2 * kBlockSize> kItems = {
 };
 
 }  // namespace map_data
+
+}  // namespace orbwright

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace map_data {
+namespace orbwright::map_data {
 
 inline constexpr std::size_t kBlockSize = 64 * 32;
 
@@ -23,4 +23,4 @@ void MoveTo(Block block);
 // The item at the read position, which then advances by one; nothing behind the last item.
 std::optional<std::int32_t> ReadNext();
 
-}  // namespace map_data
+}  // namespace orbwright::map_data

@@ -4,6 +4,8 @@
 
 #include "platform/core/random.h"
 
+namespace orbwright {
+
 namespace {
 
 // (v + size) mod size: wraps a coordinate one step outside the map back in at the other edge.
@@ -122,3 +124,5 @@ void T2DMap::GenerateGasGiant() {
     LineH(Rand(0, height - 1), tile);
   }
 }
+
+}  // namespace orbwright

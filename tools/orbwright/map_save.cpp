@@ -1,22 +1,13 @@
 // T2DMap::Save: the glyphs of the map, one line per row between two empty lines, written to a
 // new file named after the local date and time. An existing file is never replaced.
-#include "orbwright/map_save.h"
-
 #include "orbwright/map.h"
 #include "platform/core/datetime.h"
 #include "platform/core/stream.h"
-#include "platform/core/text.h"
 
-std::string MapFileStamp(std::string_view date, std::string_view time) {
-  std::string stamp = std::string(date) + "-" + std::string(time);
-  return Replace(Replace(stamp, ":", "-"), " ", "-");
-}
+namespace orbwright {
 
 Result<std::string> T2DMap::Save() const {
-  // The time is read before the date, each from its own reading of the clock.
-  const std::string time = CurrentTime();
-  const std::string date = CurrentDate();
-  const std::string stem = "map-" + MapFileStamp(date, time);
+  const std::string stem = "map-" + FileNameStamp();
   const std::string extension = ".txt";
 
   const std::string name = stem + extension;
@@ -40,3 +31,5 @@ Result<std::string> T2DMap::Save() const {
   if (!closed) return failed(closed.error());
   return closed;
 }
+
+}  // namespace orbwright

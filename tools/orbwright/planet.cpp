@@ -8,6 +8,8 @@
 #include "platform/window/graphics.h"
 #include "platform/core/random.h"
 
+namespace orbwright {
+
 namespace {
 
 double Radians(float degrees) { return static_cast<double>(degrees) * (std::numbers::pi / 180.0); }
@@ -117,3 +119,5 @@ void TPlanet::Draw(float cx, float cy, float r) const {
     if (point) point->Draw(cx, cy, r);
   }
 }
+
+}  // namespace orbwright

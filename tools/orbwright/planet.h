@@ -8,6 +8,8 @@
 #include "orbwright/map.h"
 #include "orbwright/tile.h"
 
+namespace orbwright {
+
 // Coordinates in globe radii: x to the right, y downwards, z towards the viewer.
 // A point is visible when z is 0 or more; z is also its glyph's drawing scale.
 class TPoint {
@@ -47,3 +49,5 @@ class TPlanet {
   // Draws the front half; the scale, colour and alpha stay those of the last point drawn.
   void Draw(float cx, float cy, float r) const;
 };
+
+}  // namespace orbwright

@@ -3,6 +3,8 @@
 
 #include "platform/window/graphics.h"
 
+namespace orbwright {
+
 std::shared_ptr<TTile> TTile::Create(std::string glyph, std::shared_ptr<TColor> colour) {
   auto tile = std::make_shared<TTile>();
   tile->s = std::move(glyph);
@@ -22,3 +24,5 @@ int TTile::Draw(float x, float y) const {
   DrawText(s, x, y);
   return 0;
 }
+
+}  // namespace orbwright

@@ -7,6 +7,8 @@
 
 #include "orbwright/colour.h"
 
+namespace orbwright {
+
 class TTile {
  public:
   std::string s;
@@ -19,3 +21,5 @@ class TTile {
   // Draws the glyph with its top-left corner at (x, y) in the tile's colour.
   int Draw(float x, float y) const;
 };
+
+}  // namespace orbwright

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "orbwright/app.h"
 #include "orbwright/map.h"
 #include "orbwright/planet.h"
 #include "platform/window/graphics.h"
 #include "platform/window/input.h"
 
+namespace orbwright {
 namespace {
 
 bool Hit(const App& app, int key) { return app.keyHits[static_cast<std::size_t>(key)] > 0; }
@@ -49,7 +49,7 @@ int ScreenFraction(int length, float fraction) {
 }  // namespace
 
 void CreateViewState(App& app) {
-  app.viewMode = 1;
+  app.viewMode = view_mode::kGlobe;
   app.map = T2DMap::Create(64, 32);
   app.map->Earth();
   app.planet = TPlanet::Create(*app.map);
@@ -61,7 +61,7 @@ void CreateViewState(App& app) {
 }
 
 void KeyCommands(App& app) {
-  if (Hit(app, KEY_SPACE)) app.viewMode = (app.viewMode + 1) % 3;
+  if (Hit(app, KEY_SPACE)) app.viewMode = (app.viewMode + 1) % view_mode::kCount;
   if (Hit(app, KEY_TAB)) app.autoRotate ^= 1;
   if (Hit(app, KEY_F1)) {
     app.map->Earth();
@@ -88,18 +88,18 @@ void HeldKeyTurning(App& app) {
 
 void DrawView(App& app) {
   switch (app.viewMode) {
-    case 0:
+    case view_mode::kFlatMap:
       // The help text has set scale 1 earlier in this frame.
       SetImageFont(nullptr);
       app.map->Draw(80, ScreenFraction(app.screenHeight, 0.2f), 10);
       break;
-    case 1:
+    case view_mode::kGlobe:
       SetImageFont(app.font22);
       AutoRotate(app);
       app.planet->Draw(static_cast<float>(app.screenWidth / 2),
                        static_cast<float>(app.screenHeight / 2), 250.0f);
       break;
-    case 2:
+    case view_mode::kGlobeAboveMap:
       SetImageFont(app.font16);
       AutoRotate(app);
       app.planet->Draw(static_cast<float>(app.screenWidth / 2),
@@ -113,3 +113,5 @@ void DrawView(App& app) {
       break;
   }
 }
+
+}  // namespace orbwright

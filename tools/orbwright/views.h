@@ -1,8 +1,10 @@
 // The view phases of the frame: the key commands, the held-key turning of the globe and the
-// drawing of the current view, with the view and globe state they keep in App (app.h).
+// drawing of the current view, with the view and globe state they keep in App (app_state.h).
 #pragma once
 
-struct App;
+#include "orbwright/app_state.h"
+
+namespace orbwright {
 
 // Start-up: gives viewMode, map, planet, turnStep, autoRotate and autoTurnX/Y/Z their start
 // values. Runs once, after the fonts are loaded and before the first frame.
@@ -17,3 +19,5 @@ void HeldKeyTurning(App& app);
 
 // Frame phase 6: draws the current view over the help text.
 void DrawView(App& app);
+
+}  // namespace orbwright

@@ -18,6 +18,7 @@
 #include "pictoscribe/decode_alongside.h"
 #include "pictoscribe/legend.h"
 #include "platform/core/console.h"
+#include "platform/core/datetime.h"
 #include "platform/core/files.h"
 #include "platform/image/pixmap.h"
 #include "platform/core/stream.h"
@@ -104,7 +105,7 @@ bool ConvertImage(const std::string& cmd) {
   Print();
   Print(cmd);
   std::string fileName = StripDir(cmd);
-  std::string stem = DataFileStem(fileName, DateStamp());
+  std::string stem = DataFileStem(fileName, FileNameStamp());
   std::string name = stem + ".bmx";
   std::optional<Error> create_error;
   std::shared_ptr<TStream> fileout;

@@ -4,14 +4,7 @@
 
 #include <charconv>
 
-#include "platform/core/datetime.h"
 #include "platform/core/text.h"
-
-std::string DateStamp() {
-  std::string time = CurrentTime();
-  std::string date = CurrentDate();
-  return Replace(Replace(date + "-" + time, ":", "-"), " ", "-");
-}
 
 std::string DataFileStem(std::string_view fileName, std::string_view stamp) {
   std::string stem(fileName);

@@ -6,11 +6,8 @@
 #include <string>
 #include <string_view>
 
-// The date-time stamp of a data file's name, "05-Jun-2016-09-03-07": the time is read first,
-// then the date, each from its own reading of the clock.
-std::string DateStamp();
-
-// The data file's name without ".bmx": the image's file name, "-" and the stamp.
+// The data file's name without ".bmx": the image's file name, "-" and the stamp (FileNameStamp,
+// platform/datetime.h).
 std::string DataFileStem(std::string_view fileName, std::string_view stamp);
 
 // "#" and the file name without its last extension. Control characters (below 32, and 127)

@@ -25,11 +25,22 @@ void ChooseVideoDrivers() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("XDG_RUNTIME_DIR") ? "x11,wayland" : "x11");
 }
 
+// The display that the environment names, or "" when it names none.
+std::string EnvironmentValue(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value ? value : "";
+}
+
+// Names the displays that could not be opened, for the user to check; SDL's own text follows.
 std::string NoDisplayReason(const char* sdlError) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+  const std::string x11 = EnvironmentValue("DISPLAY");
+  const std::string wayland = EnvironmentValue("WAYLAND_DISPLAY");
+  if (x11.empty() && wayland.empty()) {
     return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
   }
-  return std::string("no display could be opened (") + sdlError + ")";
+  std::string displays = x11;
+  if (!wayland.empty()) displays += (x11.empty() ? "" : " or ") + wayland;
+  return "cannot open display " + displays + " (" + sdlError + ")";
 }
 
 class SdlBackend final : public GraphicsBackend {

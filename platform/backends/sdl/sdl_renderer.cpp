@@ -50,8 +50,9 @@ bool DrawsInSoftware(int index) {
 }  // namespace
 
 // The OpenGL drivers are tried in a child process, because a driver once loaded stays in the
-// process: llvmpipe alone keeps some 80 MB and a thread per core. When the child gives no
-// answer, every OpenGL driver counts as software, which leaves the software renderer: slower
+// process with its memory and, for llvmpipe, a thread per core (bench/peak_memory.sh shows the
+// program's peak with OpenGL forced beside the one on the start-up choice). When the child gives
+// no answer, every OpenGL driver counts as software, which leaves the software renderer: slower
 // at worst, never broken.
 std::string ProbeOpenGlDrivers() {
   int drivers = SDL_GetNumRenderDrivers();
