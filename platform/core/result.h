@@ -1,7 +1,7 @@
 // The platform's one error convention, followed by every platform call that can fail:
 // - The call returns Result<T> (its value, or the Error that stands in its place) or Result<void>.
-//   It throws nothing, keeps no errno and returns no error codes; the caller decides what to tell
-//   the user, and exit codes are decided in main.
+//   Its failures travel in the Result alone: no exception, no errno kept, no error code. The
+//   caller decides what to tell the user, and exit codes are decided in main.
 // - An Error has a kind, for code that acts on it, and a one-line message for people, in the form
 //   "context: reason" ("BMP: palette missing", "cannot save map.txt: Permission denied").
 //   WithContext is the one place that writes that prefix.

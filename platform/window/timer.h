@@ -1,6 +1,6 @@
 // The frame timer and the millisecond clock. A TTimer ticks every 1000 / hertz milliseconds,
 // truncated to whole milliseconds; its ticks arrive as events and are counted on the main
-// thread whenever pending events are handled.
+// thread by the event pump (events.h) whenever pending events are handled.
 #pragma once
 
 #include <memory>

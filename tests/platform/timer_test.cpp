@@ -81,7 +81,7 @@ TEST(Timer, StopsItsSystemTimerWhenDestroyed) {
 }
 
 TEST(Timer, ANewWindowsTimerKeepsTickingWhenTheOldWindowsTimerIsDropped) {
-  ScopedRecorder cleanup;  // puts the usual factory and an empty input state back afterwards
+  ScopedRecorder cleanup;  // leaves no factory and an empty input state afterwards
   // Each window is a new back end, and each back end numbers its timers from 1.
   std::shared_ptr<RecordingBackend> window;
   SetBackendFactory([&window](const WindowRequest&) -> Result<std::shared_ptr<GraphicsBackend>> {
