@@ -25,6 +25,9 @@ constexpr int kMostScans = 500;
 // refused before the first scan (before anything is allocated) or before each later scan that
 // would go over.
 constexpr std::uint64_t kMostBlocksPerByte = 1024;
+// Bytes counted on top of the file's, so that small images load whatever they hold (up to 64 Ki
+// blocks: a flat 2048 x 2048 grey image takes next to no data).
+constexpr std::uint64_t kFreeBytes = 64;
 
 struct JpegErrors {
   jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to the whole
@@ -52,6 +55,7 @@ struct JpegInput {
   std::size_t begin = 0;     // buffer[begin, end): read, not yet given to libjpeg
   std::size_t end = 0;
   bool zeros_given = false;  // before the marker at `begin`
+  std::uint64_t zeros_left = 0;
   std::uint64_t given = 0;   // bytes of the file given to libjpeg so far
 };
 
@@ -141,11 +145,20 @@ void TermSource(j_decompress_ptr) {}
 
 // An arithmetic-coded scan may end its data early: encoders leave out the zero bytes that would
 // end it, and the decoder, on reaching the marker after it, goes on as if it read zeros. Those
-// zeros are given to it here as bytes, up to this many, before every marker that ends scan data;
+// zeros are given to it here as bytes, a limited number, before every marker that ends scan data;
 // a scan that needs more has lost data, which ArithmeticScanCutShort reports. A sound scan needs
-// far fewer: a block of a flat area costs an adapted decoder well under a thousandth of a bit.
+// few: a block of a flat area costs an adapted decoder well under a thousandth of a bit. Only the
+// DC refinement scan of a progressive file codes one bit a block at a fixed even chance, so its
+// zeros may reach an eighth of a byte a block.
 constexpr std::size_t kZerosBeforeMarker = 256;
 constexpr unsigned char kZeros[kZerosBeforeMarker] = {};
+
+std::uint64_t BlocksInScan(const jpeg_decompress_struct& cinfo);
+
+std::uint64_t ZerosAllowed(const jpeg_decompress_struct& cinfo) {
+  bool dc_refinement = cinfo.Ss == 0 && cinfo.Ah != 0;
+  return kZerosBeforeMarker + (dc_refinement ? BlocksInScan(cinfo) / 8 + 1 : 0);
+}
 constexpr int kDecompressorReady = 202;  // libjpeg's DSTATE_READY: the header read, no scan begun
 
 // Whether libjpeg's entropy decoder, not its marker reader, asks for bytes: a scan is under way.
@@ -195,10 +208,16 @@ boolean GiveUpToMarker(j_decompress_ptr cinfo, JpegInput* input) {
     if (decided) {  // a marker here
       if (!input->zeros_given && cinfo->arith_code && InsideScan(cinfo)) {
         input->zeros_given = true;
-        Give(input, kZeros, kZerosBeforeMarker);
+        input->zeros_left = ZerosAllowed(*cinfo);
+      }
+      if (input->zeros_left > 0 && InsideScan(cinfo)) {
+        auto zeros = static_cast<std::size_t>(std::min<std::uint64_t>(input->zeros_left, kZerosBeforeMarker));
+        input->zeros_left -= zeros;
+        Give(input, kZeros, zeros);
         return TRUE;
       }
       input->zeros_given = false;
+      input->zeros_left = 0;
       std::size_t code = 1;
       while (p[code] == 0xFF) ++code;
       std::size_t after = code + 1 + MarkerAhead(p + code + 1, n - code - 1, &decided);
@@ -411,7 +430,8 @@ OpenedReader OpenJpegReader(std::unique_ptr<ByteSource> source) {
   } owner{state.get()};
   if (!ReadHeader(state.get())) return Failure(*state);
   std::uint64_t header = state->input.given - state->input.manager.bytes_in_buffer;
-  state->progress.most_blocks = kMostBlocksPerByte * (source->Size() - std::min(header, source->Size()));
+  state->progress.most_blocks =
+      kMostBlocksPerByte * (source->Size() - std::min(header, source->Size()) + kFreeBytes);
   const jpeg_decompress_struct& cinfo = state->cinfo;
   if (Result<void> size = CheckImageSize("JPEG", cinfo.image_width, cinfo.image_height); !size) {
     return size.error();

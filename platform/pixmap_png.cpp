@@ -25,7 +25,7 @@ constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 // Image data past the last row is no part of the image: libpng inflates whatever follows it only
 // to find the end of the stream, which sound files reach within a few bytes. Past this many
 // bytes of it the rest of the file is walked without inflating (see SkipToEnd).
-constexpr std::uint64_t kMostImageDataAfterLastRow = 16384;
+constexpr std::uint64_t kMostImageDataAfterLastRow = 8192;
 
 constexpr std::uint32_t kIdat = 0x49444154;
 constexpr std::uint32_t kIend = 0x49454E44;

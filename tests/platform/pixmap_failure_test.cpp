@@ -434,9 +434,10 @@ bool LoadsWithinSeconds(const std::string& path, int seconds, bool* loaded) {
   return true;
 }
 
-// A 1 x 1 RGB PNG whose image data goes on with 2 GiB of zero bytes after its only row, in about
-// 2 MB of file: the zeros compressed once in 1 MiB pieces and the piece repeated.
-std::string PngWithTwoGigabytesAfterItsRow() {
+// A 1 x 1 RGB PNG whose image data goes on with `mebibytes` MiB of zero bytes after its only row,
+// in about a thousandth of that in the file: the zeros compressed once in 1 MiB pieces and the
+// piece repeated. The compressed stream ends properly, or just stops (`ended` false).
+std::string PngWithZerosAfterItsRow(int mebibytes, bool ended) {
   z_stream z{};
   deflateInit(&z, 9);
   std::string stream;
@@ -459,14 +460,16 @@ std::string PngWithTwoGigabytesAfterItsRow() {
   std::string piece = deflate_all(zeros.data(), zeros.size(), Z_FULL_FLUSH);
   uLong adler = adler32(1, row, sizeof row);
   uLong zeros_adler = adler32(1, zeros.data(), static_cast<uInt>(zeros.size()));
-  for (int i = 0; i < 2048; ++i) {
+  for (int i = 0; i < mebibytes; ++i) {
     stream += piece;
     adler = adler32_combine(adler, zeros_adler, static_cast<z_off_t>(zeros.size()));
   }
-  stream += deflate_all(nullptr, 0, Z_FINISH);
+  if (ended) {
+    stream += deflate_all(nullptr, 0, Z_FINISH);
+    stream.resize(stream.size() - 4);  // the trailer counted only the row: put the true one
+    for (int shift : {24, 16, 8, 0}) stream.push_back(static_cast<char>(adler >> shift));
+  }
   deflateEnd(&z);
-  stream.resize(stream.size() - 4);  // the trailer counted only the row: put the true one
-  for (int shift : {24, 16, 8, 0}) stream.push_back(static_cast<char>(adler >> shift));
   std::string ihdr("\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 13);
   std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr);
   for (std::size_t at = 0; at < stream.size(); at += 1 << 20) png += Chunk("IDAT", stream.substr(at, 1 << 20));
@@ -474,15 +477,12 @@ std::string PngWithTwoGigabytesAfterItsRow() {
 }
 
 TEST(PixmapFailure, PngDataPastTheLastRowIsNotInflated) {
-  std::string png = PngWithTwoGigabytesAfterItsRow();
-  ASSERT_LT(png.size(), 4'000'000u);
-  fixtures::TempFolder folder;
-  fixtures::WriteFile(folder / "long.png", png);
-  // Inflating the 2 GiB takes seconds; walking the chunks without it, a moment.
-  bool loaded = false;
-  ASSERT_TRUE(LoadsWithinSeconds((folder / "long.png").string(), 2, &loaded))
-      << "still inflating after 2 seconds";
-  EXPECT_TRUE(loaded);
+  // Inflated to its end, the data after the row would show that the stream never ends; that it
+  // loads shows the data was not inflated.
+  EXPECT_EQ(Outcome(Load(PngWithZerosAfterItsRow(64, false))), "loaded");
+  // 256 MiB of zeros after the row, in about 256 KB.
+  std::string png = PngWithZerosAfterItsRow(256, true);
+  ASSERT_LT(png.size(), 500'000u);
   Result<std::shared_ptr<TPixmap>> result = Load(png);
   ASSERT_TRUE(result) << result.error().message;
   EXPECT_EQ((*result)->ReadPixel(0, 0), 0xFF0A141Eu);
