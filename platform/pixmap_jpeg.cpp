@@ -115,10 +115,10 @@ bool CountScan(JpegProgress& progress, const jpeg_decompress_struct& cinfo) {
   std::longjmp(errors->jump, 1);
 }
 
-// An arithmetic-coded scan may end its data before its last blocks: the decoder goes on with
-// zeros, which is how encoders leave out the last bytes of a scan. A marker reached with a whole
-// row of blocks still to decode is a scan cut short, which Huffman coding reports as a warning
-// (JWRN_HIT_MARKER); restart markers are expected within a scan.
+// An arithmetic-coded scan whose decoder reaches the marker after its data, though given the zeros
+// that encoders may leave out (see kZerosBeforeMarker), with more than its last row of blocks to
+// go, was cut short: what Huffman coding reports as a warning (JWRN_HIT_MARKER). Restart markers
+// are expected within a scan.
 bool ArithmeticScanCutShort(const jpeg_decompress_struct& cinfo) {
   int marker = cinfo.unread_marker;
   return cinfo.arith_code && marker != 0 && (marker < JPEG_RST0 || marker > JPEG_RST0 + 7) &&
@@ -153,12 +153,11 @@ void TermSource(j_decompress_ptr) {}
 constexpr std::size_t kZerosBeforeMarker = 256;
 constexpr unsigned char kZeros[kZerosBeforeMarker] = {};
 
-std::uint64_t BlocksInScan(const jpeg_decompress_struct& cinfo);
-
 std::uint64_t ZerosAllowed(const jpeg_decompress_struct& cinfo) {
   bool dc_refinement = cinfo.Ss == 0 && cinfo.Ah != 0;
   return kZerosBeforeMarker + (dc_refinement ? BlocksInScan(cinfo) / 8 + 1 : 0);
 }
+
 constexpr int kDecompressorReady = 202;  // libjpeg's DSTATE_READY: the header read, no scan begun
 
 // Whether libjpeg's entropy decoder, not its marker reader, asks for bytes: a scan is under way.
@@ -211,7 +210,8 @@ boolean GiveUpToMarker(j_decompress_ptr cinfo, JpegInput* input) {
         input->zeros_left = ZerosAllowed(*cinfo);
       }
       if (input->zeros_left > 0 && InsideScan(cinfo)) {
-        auto zeros = static_cast<std::size_t>(std::min<std::uint64_t>(input->zeros_left, kZerosBeforeMarker));
+        auto zeros = static_cast<std::size_t>(
+            std::min<std::uint64_t>(input->zeros_left, kZerosBeforeMarker));
         input->zeros_left -= zeros;
         Give(input, kZeros, zeros);
         return TRUE;

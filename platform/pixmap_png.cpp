@@ -113,8 +113,9 @@ void OnWarning(png_structp png, png_const_charp text) {
 void OnRead(png_structp png, png_bytep data, std::size_t size) {
   auto* io = static_cast<PngIo*>(png_get_io_ptr(png));
   // libpng is past the last row when the row count reaches the height (or the pass count 7).
-  bool after_last_row = io->height > 0 && (io->interlaced ? png_get_current_pass_number(png) >= 7
-                                                           : png_get_current_row_number(png) >= io->height);
+  bool after_last_row =
+      io->height > 0 && (io->interlaced ? png_get_current_pass_number(png) >= 7
+                                        : png_get_current_row_number(png) >= io->height);
   if (after_last_row && io->at.InData() && io->at.type == kIdat) {
     io->image_data_after_last_row += size;
     if (io->image_data_after_last_row > kMostImageDataAfterLastRow) {

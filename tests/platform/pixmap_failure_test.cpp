@@ -333,7 +333,8 @@ std::string ClaimingSize(std::string jpeg, std::uint16_t width, std::uint16_t he
       jpeg[at + 8] = static_cast<char>(width);
       return jpeg;
     }
-    at += 2 + (static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]));
+    at += 2 + (static_cast<unsigned char>(jpeg[at + 2]) << 8 |
+               static_cast<unsigned char>(jpeg[at + 3]));
   }
   return jpeg;
 }
@@ -472,7 +473,9 @@ std::string PngWithZerosAfterItsRow(int mebibytes, bool ended) {
   deflateEnd(&z);
   std::string ihdr("\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 13);
   std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr);
-  for (std::size_t at = 0; at < stream.size(); at += 1 << 20) png += Chunk("IDAT", stream.substr(at, 1 << 20));
+  for (std::size_t at = 0; at < stream.size(); at += 1 << 20) {
+    png += Chunk("IDAT", stream.substr(at, 1 << 20));
+  }
   return png + Chunk("IEND", "");
 }
 

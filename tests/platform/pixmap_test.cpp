@@ -252,9 +252,10 @@ TEST(JpegDecoding, ArithmeticCodedMatchesLibjpegDefaults) {
   for (int components : {1, 3}) {
     for (bool progressive : {false, true}) {
       std::vector<std::uint8_t> samples;
-      for (int i = 0; i < w * h * components; ++i) samples.push_back(static_cast<std::uint8_t>(i * 37 % 251));
-      // The lower half flat: the encoder leaves out the zero bytes that end such a scan.
-      for (int i = w * (h / 2) * components; i < w * h * components; ++i) samples[static_cast<std::size_t>(i)] = 200;
+      for (int i = 0; i < w * h * components; ++i) {
+        // The lower half flat: the encoder leaves out the zero bytes that end such a scan.
+        samples.push_back(i < w * (h / 2) * components ? static_cast<std::uint8_t>(i * 37 % 251) : 200);
+      }
       std::string jpeg = fixtures::EncodeJpeg(w, h, components, samples, 85, progressive, true);
       int rw = 0, rh = 0;
       std::vector<Argb> reference = fixtures::ReferenceJpegDecode(jpeg, &rw, &rh);
