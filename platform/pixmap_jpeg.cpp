@@ -19,15 +19,15 @@ constexpr std::size_t kInputBufferSize = 1 << 16;
 // Far more scans than any encoder writes; a file with more is built to waste time.
 constexpr int kMostScans = 500;
 // Decoding work is bounded by the file's size: all scans together may visit at most this many
-// 8 x 8 blocks for each byte of the file after its header (65,536 pixels of a full-size component
-// a byte, as for run-length BMPs; padding in the header counts for nothing). Sound files stay far
-// below it; a file that claims more, such as an arithmetic-coded one whose scans hold no data, is
-// refused before the first scan (before anything is allocated) or before each later scan that
-// would go over.
-constexpr std::uint64_t kMostBlocksPerByte = 1024;
+// 8 x 8 blocks for each byte of the file after its header (padding in the header counts for
+// nothing). Sound files stay far below it (a progressive one visits each block some ten times for
+// a byte or more of data); a file that claims more, such as an arithmetic-coded one whose scans
+// hold no data, is refused before the first scan (before anything is allocated) or before each
+// later scan that would go over.
+constexpr std::uint64_t kMostBlocksPerByte = 256;
 // Bytes counted on top of the file's, so that small images load whatever they hold (up to 64 Ki
 // blocks: a flat 2048 x 2048 grey image takes next to no data).
-constexpr std::uint64_t kFreeBytes = 64;
+constexpr std::uint64_t kFreeBytes = 256;
 
 struct JpegErrors {
   jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to the whole
