@@ -388,7 +388,8 @@ TEST(PixmapFailure, ArithmeticJpegWithoutScanDataIsRefusedBeforeDecoding) {
 
 TEST(PixmapFailure, ProgressiveArithmeticJpegWithEmptyScansFailsFast) {
   // A grey 2048 x 2048 claim followed by 64 scans without data (the DC scan and one scan per AC
-  // coefficient): each scan would visit every block of the image.
+  // coefficient): each scan would visit every block of the image, far more work than the file's
+  // size allows, so it is refused after the first few.
   std::vector<std::uint8_t> samples(16 * 16, 100);
   std::string small = fixtures::EncodeJpeg(16, 16, 1, samples, 90, true, true);
   std::string bomb = ClaimingSize(small.substr(0, FirstScanData(small)), 2048, 2048);
@@ -401,8 +402,7 @@ TEST(PixmapFailure, ProgressiveArithmeticJpegWithEmptyScansFailsFast) {
             static_cast<char>(k) + static_cast<char>(k) + std::string(1, '\0');
   }
   bomb += "\xFF\xD9";
-  Result<std::shared_ptr<TPixmap>> result = Load(bomb);
-  EXPECT_FALSE(result) << "loaded";
+  EXPECT_TRUE(FailsAs(Load(bomb), ErrorKind::TooLarge));
 }
 
 TEST(PixmapFailure, RunLengthBmpCountsItsDataOnlyUpToItsEnd) {
