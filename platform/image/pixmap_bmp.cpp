@@ -125,6 +125,28 @@ std::vector<unsigned char> Relayout(std::span<const unsigned char> b, const BmpL
   return out;
 }
 
+// Bytes of run-length data from `at` up to and including its end-of-bitmap mark, or to the end of
+// the file when there is none: what follows the mark is no image data, however long it is.
+std::uint64_t RunLengthDataBytes(std::span<const unsigned char> b, std::size_t at, bool rle8) {
+  if (at >= b.size()) return 0;
+  std::size_t end = b.size();
+  std::size_t i = at;
+  while (end - i >= 2) {
+    unsigned count = b[i];
+    unsigned code = b[i + 1];
+    i += 2;
+    if (count > 0 || code == 0) continue;  // a run, or an end of line
+    if (code == 1) return i - at;          // end of bitmap
+    if (code == 2) {                       // delta: two offsets follow
+      i += std::min<std::size_t>(2, end - i);
+      continue;
+    }
+    std::size_t given = rle8 ? code : (code + 1) / 2;  // an absolute run, padded to 2 bytes
+    i += std::min(given + given % 2, end - i);
+  }
+  return end - at;
+}
+
 }  // namespace
 
 OpenedReader OpenBmpReader(std::unique_ptr<ByteSource> source) {
@@ -150,7 +172,7 @@ OpenedReader OpenBmpReader(std::unique_ptr<ByteSource> source) {
 
   std::uint64_t height = static_cast<std::uint64_t>(bmp.height < 0 ? -bmp.height : bmp.height);
   if (bmp.compression == kRle8 || bmp.compression == kRle4) {
-    std::uint64_t data = pixels_at < b.size() ? b.size() - pixels_at : 0;
+    std::uint64_t data = RunLengthDataBytes(b, pixels_at, bmp.compression == kRle8);
     if (static_cast<std::uint64_t>(bmp.width) * height > data * kMostRunLengthPixelsPerByte) {
       return BmpError(ErrorKind::Truncated,
                       "file too short to hold an image of its size (truncated or corrupt)");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "platform/image/pixmap_decoders.h"
 
@@ -21,11 +22,78 @@ constexpr std::uint64_t kMostDeflateRatio = 1032;
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
+// Image data past the last row is no part of the image: libpng inflates whatever follows it only
+// to find the end of the stream, which sound files reach within a few bytes. Past this many
+// bytes of it the rest of the file is walked without inflating (see SkipToEnd).
+constexpr std::uint64_t kMostImageDataAfterLastRow = 8192;
+
+constexpr std::uint32_t kIdat = 0x49444154;
+constexpr std::uint32_t kIend = 0x49454E44;
+constexpr std::uint32_t kIhdr = 0x49484452;
+
+// Where in the chunk stream the bytes read so far end: signature, chunk header, data or CRC, and
+// the CRC of the current chunk so far.
+struct ChunkPosition {
+  std::uint64_t signature_left = 8;
+  unsigned char header[8] = {};
+  int header_have = 0;
+  std::uint32_t type = 0;
+  std::uint64_t data_left = 0;
+  int crc_left = 0;
+  unsigned char crc_bytes[4] = {};
+  uLong crc = 0;
+
+  bool InData() const { return signature_left == 0 && header_have == 8 && data_left > 0; }
+
+  void Feed(const unsigned char* p, std::size_t n) {
+    while (n > 0) {
+      if (signature_left > 0) {
+        std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(signature_left, n));
+        signature_left -= take;
+        p += take;
+        n -= take;
+      } else if (header_have < 8) {
+        header[header_have++] = *p++;
+        --n;
+        if (header_have == 8) {
+          data_left = std::uint64_t{header[0]} << 24 | std::uint64_t{header[1]} << 16 |
+                      std::uint64_t{header[2]} << 8 | header[3];
+          type = static_cast<std::uint32_t>(header[4]) << 24 | header[5] << 16 | header[6] << 8 |
+                 header[7];
+          crc = crc32(0, header + 4, 4);
+          crc_left = 4;
+        }
+      } else if (data_left > 0) {
+        std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(data_left, n));
+        crc = crc32(crc, p, static_cast<uInt>(take));
+        data_left -= take;
+        p += take;
+        n -= take;
+      } else {
+        crc_bytes[4 - crc_left] = *p++;
+        --n;
+        if (--crc_left == 0) header_have = 0;  // the next chunk starts
+      }
+    }
+  }
+  // Whether the CRC just completed matches the chunk's bytes.
+  bool CrcMatches() const {
+    auto stored = static_cast<uLong>(crc_bytes[0]) << 24 | static_cast<uLong>(crc_bytes[1]) << 16 |
+                  static_cast<uLong>(crc_bytes[2]) << 8 | crc_bytes[3];
+    return stored == crc;
+  }
+};
+
 // What libpng's callbacks reach: plain data only, since libpng leaves by longjmp.
 struct PngIo {
   ByteSource* source = nullptr;
   char message[200] = {};
   ErrorKind kind = ErrorKind::Corrupt;  // of the next error, unless it is about memory
+  ChunkPosition at;
+  std::uint32_t height = 0;  // of the image, and whether it is interlaced: set after the header
+  bool interlaced = false;
+  std::uint64_t image_data_after_last_row = 0;
+  bool stopped_inflating = false;  // libpng was stopped after too much image data past the end
 };
 
 [[noreturn]] void OnError(png_structp png, png_const_charp text) {
@@ -44,7 +112,20 @@ void OnWarning(png_structp png, png_const_charp text) {
 
 void OnRead(png_structp png, png_bytep data, std::size_t size) {
   auto* io = static_cast<PngIo*>(png_get_io_ptr(png));
-  if (io->source->Read(data, size) == size) return;
+  // libpng is past the last row when the row count reaches the height (or the pass count 7).
+  bool after_last_row =
+      io->height > 0 && (io->interlaced ? png_get_current_pass_number(png) >= 7
+                                        : png_get_current_row_number(png) >= io->height);
+  if (after_last_row && io->at.InData() && io->at.type == kIdat) {
+    io->image_data_after_last_row += size;
+    if (io->image_data_after_last_row > kMostImageDataAfterLastRow) {
+      io->stopped_inflating = true;
+      png_error(png, "image data goes on past the last row");
+    }
+  }
+  std::size_t got = io->source->Read(data, size);
+  io->at.Feed(data, got);
+  if (got == size) return;
   const std::optional<Error>& failure = io->source->ReadError();
   io->kind = failure ? failure->kind : ErrorKind::Truncated;
   png_error(png, failure ? failure->message.c_str() : "file ends early (truncated)");
@@ -100,6 +181,60 @@ bool ReadEndGuarded(png_structp png) {
   return true;
 }
 
+// Reads `n` bytes (or skips them when `to` is null) through `io`, keeping its position.
+Result<void> ReadThrough(PngIo& io, unsigned char* to, std::uint64_t n) {
+  unsigned char scratch[4096];
+  while (n > 0) {
+    std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, sizeof scratch));
+    unsigned char* into = to ? to : scratch;
+    std::size_t got = io.source->Read(into, take);
+    io.at.Feed(into, got);
+    if (got < take) {
+      if (io.source->ReadError()) return *io.source->ReadError();
+      return PixmapError(ErrorKind::Truncated, "PNG", "file ends early (truncated)");
+    }
+    if (to) to += take;
+    n -= take;
+  }
+  return {};
+}
+
+std::string ChunkName(std::uint32_t type) {
+  std::string name;
+  for (int shift : {24, 16, 8, 0}) name.push_back(static_cast<char>(type >> shift));
+  return name;
+}
+
+// The rest of the file after libpng was stopped inside the image data past the last row, as
+// png_read_end checks it but without inflating: every chunk whole up to IEND, a critical chunk's
+// CRC right, no second IHDR.
+Result<void> SkipToEnd(PngIo& io) {
+  for (;;) {
+    if (io.at.header_have == 8) {  // inside a chunk: its data, then its CRC
+      if (Result<void> rest = ReadThrough(io, nullptr, io.at.data_left + io.at.crc_left); !rest) {
+        return rest;
+      }
+      bool critical = (io.at.type & 0x20000000u) == 0;
+      if (critical && !io.at.CrcMatches()) {
+        return PixmapError(ErrorKind::Corrupt, "PNG", ChunkName(io.at.type) + ": CRC error");
+      }
+      if (io.at.type == kIend) return {};
+    }
+    unsigned char header[8];
+    if (Result<void> read = ReadThrough(io, header, 8); !read) return read;
+    if (io.at.data_left > 0x7FFFFFFFu) {
+      return PixmapError(ErrorKind::Corrupt, "PNG", "chunk length too large");
+    }
+    for (int i = 4; i < 8; ++i) {
+      unsigned char c = header[i];
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+        return PixmapError(ErrorKind::Corrupt, "PNG", "invalid chunk type");
+      }
+    }
+    if (io.at.type == kIhdr) return PixmapError(ErrorKind::Corrupt, "PNG", "IHDR: out of place");
+  }
+}
+
 class PngReader : public PixmapReader {
  public:
   PngReader(int width, int height, bool interlaced, std::unique_ptr<ByteSource> source,
@@ -119,9 +254,11 @@ class PngReader : public PixmapReader {
                   static_cast<std::size_t>(rows) * Width(), out);
       if (last) whole_.reset();
     } else if (!ReadRowsGuarded(png_, reinterpret_cast<unsigned char*>(out), stride, rows)) {
-      return Failure(*io_);
+      return last && io_->stopped_inflating ? SkipToEnd(*io_) : Failure(*io_);
     }
-    if (last && !ReadEndGuarded(png_)) return Failure(*io_);
+    if (last && !ended_) {
+      if (!ReadEndGuarded(png_)) return io_->stopped_inflating ? SkipToEnd(*io_) : Failure(*io_);
+    }
     return {};
   }
 
@@ -136,6 +273,15 @@ class PngReader : public PixmapReader {
           reinterpret_cast<png_bytep>(whole_.get() + static_cast<std::size_t>(y) * Width());
     }
     if (ReadImageGuarded(png_, rows.data())) return {};
+    if (io_->stopped_inflating) {  // every pass complete: the rest of the file is walked now
+      Result<void> rest = SkipToEnd(*io_);
+      if (rest) {
+        ended_ = true;
+        return {};
+      }
+      whole_.reset();
+      return rest;
+    }
     whole_.reset();
     return Failure(*io_);
   }
@@ -146,6 +292,7 @@ class PngReader : public PixmapReader {
   png_structp png_;
   png_infop info_;
   std::unique_ptr<std::uint32_t[]> whole_;
+  bool ended_ = false;  // the rest of the file was checked without libpng
 };
 
 // Bytes of filtered image data that libpng inflates for a non-interlaced image of this header.
@@ -193,6 +340,8 @@ OpenedReader OpenPngReader(std::unique_ptr<ByteSource> source) {
     return PixmapError(ErrorKind::Unsupported, "PNG", "unexpected row layout after conversion");
   }
   bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  io->height = static_cast<std::uint32_t>(height);
+  io->interlaced = interlaced;
   auto reader = std::make_unique<PngReader>(static_cast<int>(width), static_cast<int>(height),
                                             interlaced, std::move(source), std::move(io), png,
                                             info);

@@ -86,6 +86,8 @@ std::vector<std::pair<std::string, std::string>> GoodFiles() {
   return {{"png", fixtures::EncodePngArgb(40, 30, pixels, false)},
           {"jpeg", fixtures::EncodeJpeg(40, 30, 3, samples, 90, false)},
           {"progressive jpeg", fixtures::EncodeJpeg(40, 30, 3, samples, 90, true)},
+          {"arithmetic jpeg", fixtures::EncodeJpeg(40, 30, 3, samples, 90, false, true)},
+          {"progressive arithmetic jpeg", fixtures::EncodeJpeg(40, 30, 3, samples, 90, true, true)},
           {"bmp", fixtures::EncodeBmp(bmp)},
           {"rle8 bmp", fixtures::EncodeBmp(RunLengthBmp(40, 30))},
           {"rle4 bmp", fixtures::EncodeBmp(RunLengthBmp(40, 30, 4))},
@@ -280,6 +282,131 @@ TEST(PixmapFailure, RunLengthDataBeyondTheImageStaysWithinIt) {
   EXPECT_EQ((*result)->height, 4);
 }
 
+// The offset of the first scan's entropy-coded data: just after its SOS segment.
+std::size_t FirstScanData(const std::string& jpeg) {
+  std::size_t at = 2;
+  while (at + 4 <= jpeg.size()) {
+    auto code = static_cast<unsigned char>(jpeg[at + 1]);
+    std::size_t length = static_cast<unsigned char>(jpeg[at + 2]) << 8 |
+                         static_cast<unsigned char>(jpeg[at + 3]);
+    if (code == 0xDA) return at + 2 + length;
+    at += 2 + length;
+  }
+  return std::string::npos;
+}
+
+// Where the first scan's entropy-coded data ends: at the first marker that is no restart marker.
+std::size_t FirstScanEnd(const std::string& jpeg) {
+  for (std::size_t at = FirstScanData(jpeg); at + 1 < jpeg.size(); ++at) {
+    auto next = static_cast<unsigned char>(jpeg[at + 1]);
+    if (static_cast<unsigned char>(jpeg[at]) == 0xFF && next != 0 && next != 0xFF &&
+        (next < 0xD0 || next > 0xD7)) {
+      return at;
+    }
+  }
+  return std::string::npos;
+}
+
+// The file with its SOF segment made to claim `width` x `height`.
+std::string ClaimingSize(std::string jpeg, std::uint16_t width, std::uint16_t height) {
+  std::size_t at = 2;
+  while (at + 9 <= jpeg.size()) {
+    auto code = static_cast<unsigned char>(jpeg[at + 1]);
+    if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
+      jpeg[at + 5] = static_cast<char>(height >> 8);
+      jpeg[at + 6] = static_cast<char>(height);
+      jpeg[at + 7] = static_cast<char>(width >> 8);
+      jpeg[at + 8] = static_cast<char>(width);
+      return jpeg;
+    }
+    at += 2 + (static_cast<unsigned char>(jpeg[at + 2]) << 8 |
+               static_cast<unsigned char>(jpeg[at + 3]));
+  }
+  return jpeg;
+}
+
+// A 256 x 256 colour photograph-like image: smooth gradients with some texture.
+std::vector<std::uint8_t> PhotoSamples(int width, int height) {
+  std::vector<std::uint8_t> samples;
+  std::mt19937 random(7);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        int v = (x * (c + 1) + y * (3 - c)) / 3 + static_cast<int>(random() % 24);
+        samples.push_back(static_cast<std::uint8_t>(v & 0xFF));
+      }
+    }
+  }
+  return samples;
+}
+
+TEST(PixmapFailure, JpegScanCutShortFailsAlsoWhenArithmeticCoded) {
+  std::vector<std::uint8_t> samples = PhotoSamples(256, 256);
+  for (bool arithmetic : {false, true}) {
+    for (bool progressive : {false, true}) {
+      std::string jpeg = fixtures::EncodeJpeg(256, 256, 3, samples, 90, progressive, arithmetic);
+      std::string name = std::string(arithmetic ? "arithmetic" : "Huffman") +
+                         (progressive ? " progressive" : " baseline");
+      ASSERT_EQ(Outcome(Load(jpeg)), "loaded") << name;
+      std::size_t data = FirstScanData(jpeg);
+      std::size_t end = FirstScanEnd(jpeg);
+      ASSERT_LT(data, end) << name;
+      // The first scan cut to a tenth and the file closed with its end marker, as a damaged copy
+      // may be: Huffman coding warns of the early marker, arithmetic coding must fail alike.
+      std::string cut = jpeg.substr(0, data + (end - data) / 10) + "\xFF\xD9";
+      EXPECT_TRUE(FailsAs(Load(cut), ErrorKind::Corrupt)) << name;
+    }
+  }
+}
+
+TEST(PixmapFailure, ArithmeticJpegWithoutScanDataIsRefusedBeforeDecoding) {
+  // As the 122-byte file of the report: 16384 x 16384 claimed, a scan header, no data, the end.
+  std::vector<std::uint8_t> samples(16 * 16, 100);
+  std::string small = fixtures::EncodeJpeg(16, 16, 1, samples, 90, false, true);
+  std::string bomb = ClaimingSize(small.substr(0, FirstScanData(small)), 16384, 16384) + "\xFF\xD9";
+  ASSERT_LT(bomb.size(), 1000u);
+  EXPECT_TRUE(FailsAs(Load(bomb), ErrorKind::Truncated));
+  // The same claim in a file padded to 5 KB with a comment still holds no data for its size.
+  std::string padded = bomb.substr(0, 2) + "\xFF\xFE\x13\x88" + std::string(5000 - 2, 'x') +
+                       bomb.substr(2);
+  EXPECT_TRUE(FailsAs(Load(padded), ErrorKind::Truncated));
+}
+
+TEST(PixmapFailure, ProgressiveArithmeticJpegWithEmptyScansFailsFast) {
+  // A grey 2048 x 2048 claim followed by 64 scans without data (the DC scan and one scan per AC
+  // coefficient): each scan would visit every block of the image, far more work than the file's
+  // size allows, so it is refused after the first few.
+  std::vector<std::uint8_t> samples(16 * 16, 100);
+  std::string small = fixtures::EncodeJpeg(16, 16, 1, samples, 90, true, true);
+  std::string bomb = ClaimingSize(small.substr(0, FirstScanData(small)), 2048, 2048);
+  std::size_t first_sos = bomb.rfind("\xFF\xDA");
+  ASSERT_NE(first_sos, std::string::npos);
+  char component = bomb[first_sos + 5];
+  bomb.resize(first_sos);
+  for (int k = 0; k < 64; ++k) {
+    bomb += std::string("\xFF\xDA\x00\x08\x01", 5) + component + std::string(1, '\0') +
+            static_cast<char>(k) + static_cast<char>(k) + std::string(1, '\0');
+  }
+  bomb += "\xFF\xD9";
+  EXPECT_TRUE(FailsAs(Load(bomb), ErrorKind::TooLarge));
+}
+
+TEST(PixmapFailure, RunLengthBmpCountsItsDataOnlyUpToItsEnd) {
+  // The end-of-bitmap mark at once, then padding: the padding holds no pixels.
+  for (auto [side, padding] : {std::pair{4096, 1024}, std::pair{16384, 5 * 1024}}) {
+    fixtures::BmpFixture image = RunLengthBmp(1, 1);
+    image.width = side;
+    image.height = side;
+    image.run_length = {0, 1};
+    image.run_length.resize(static_cast<std::size_t>(padding), 0);
+    EXPECT_TRUE(FailsAs(Load(fixtures::EncodeBmp(image)), ErrorKind::Truncated)) << side;
+  }
+  // Data that does hold enough before its mark still loads, padding or not.
+  fixtures::BmpFixture image = RunLengthBmp(40, 30);
+  image.run_length.resize(image.run_length.size() + 4096, 0);
+  EXPECT_EQ(Outcome(Load(fixtures::EncodeBmp(image))), "loaded");
+}
+
 // Runs LoadPixmap in a child process, so a hang shows as a failure instead of a stuck test.
 bool LoadsWithinSeconds(const std::string& path, int seconds, bool* loaded) {
   pid_t pid = fork();
@@ -292,6 +419,70 @@ bool LoadsWithinSeconds(const std::string& path, int seconds, bool* loaded) {
   if (!WIFEXITED(status)) return false;
   *loaded = WEXITSTATUS(status) == 0;
   return true;
+}
+
+// A 1 x 1 RGB PNG whose image data goes on with `mebibytes` MiB of zero bytes after its only row,
+// in about a thousandth of that in the file: the zeros compressed once in 1 MiB pieces and the
+// piece repeated. The compressed stream ends properly, or just stops (`ended` false).
+std::string PngWithZerosAfterItsRow(int mebibytes, bool ended) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string stream;
+  auto deflate_all = [&](const unsigned char* in, std::size_t n, int flush) {
+    std::string out;
+    z.next_in = const_cast<unsigned char*>(in);
+    z.avail_in = static_cast<uInt>(n);
+    unsigned char buffer[1 << 16];
+    do {
+      z.next_out = buffer;
+      z.avail_out = sizeof buffer;
+      deflate(&z, flush);
+      out.append(reinterpret_cast<char*>(buffer), sizeof buffer - z.avail_out);
+    } while (z.avail_out == 0);
+    return out;
+  };
+  const unsigned char row[4] = {0, 10, 20, 30};  // filter byte, then R, G, B
+  stream += deflate_all(row, sizeof row, Z_FULL_FLUSH);
+  std::vector<unsigned char> zeros(1 << 20, 0);
+  std::string piece = deflate_all(zeros.data(), zeros.size(), Z_FULL_FLUSH);
+  uLong adler = adler32(1, row, sizeof row);
+  uLong zeros_adler = adler32(1, zeros.data(), static_cast<uInt>(zeros.size()));
+  for (int i = 0; i < mebibytes; ++i) {
+    stream += piece;
+    adler = adler32_combine(adler, zeros_adler, static_cast<z_off_t>(zeros.size()));
+  }
+  if (ended) {
+    stream += deflate_all(nullptr, 0, Z_FINISH);
+    stream.resize(stream.size() - 4);  // the trailer counted only the row: put the true one
+    for (int shift : {24, 16, 8, 0}) stream.push_back(static_cast<char>(adler >> shift));
+  }
+  deflateEnd(&z);
+  std::string ihdr("\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 13);
+  std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr);
+  for (std::size_t at = 0; at < stream.size(); at += 1 << 20) {
+    png += Chunk("IDAT", stream.substr(at, 1 << 20));
+  }
+  return png + Chunk("IEND", "");
+}
+
+TEST(PixmapFailure, PngDataPastTheLastRowIsNotInflated) {
+  // Inflated to its end, the data after the row would show that the stream never ends; that it
+  // loads shows the data was not inflated.
+  EXPECT_EQ(Outcome(Load(PngWithZerosAfterItsRow(64, false))), "loaded");
+  // 256 MiB of zeros after the row, in about 256 KB.
+  std::string png = PngWithZerosAfterItsRow(256, true);
+  ASSERT_LT(png.size(), 500'000u);
+  Result<std::shared_ptr<TPixmap>> result = Load(png);
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_EQ((*result)->ReadPixel(0, 0), 0xFF0A141Eu);
+  // The chunks after it are still checked: a damaged CRC in the last image data chunk, or a file
+  // cut before its end, fails as before.
+  std::size_t iend = png.size() - 12;
+  std::string bad_crc = png;
+  bad_crc[iend - 1] ^= 1;
+  EXPECT_TRUE(FailsAs(Load(bad_crc), ErrorKind::Corrupt));
+  EXPECT_TRUE(FailsAs(Load(png.substr(0, png.size() - 8)), ErrorKind::Truncated));
+  EXPECT_TRUE(FailsAs(Load(png.substr(0, iend - 100)), ErrorKind::Truncated));
 }
 
 TEST(PixmapFailure, PathsThatAreNoRegularFileFailFast) {

@@ -247,6 +247,24 @@ TEST(JpegDecoding, MatchesLibjpegDefaults) {
   }
 }
 
+TEST(JpegDecoding, ArithmeticCodedMatchesLibjpegDefaults) {
+  const int w = 37, h = 29;
+  for (int components : {1, 3}) {
+    for (bool progressive : {false, true}) {
+      std::vector<std::uint8_t> samples;
+      for (int i = 0; i < w * h * components; ++i) {
+        // The lower half flat: the encoder leaves out the zero bytes that end such a scan.
+        samples.push_back(i < w * (h / 2) * components ? static_cast<std::uint8_t>(i * 37 % 251) : 200);
+      }
+      std::string jpeg = fixtures::EncodeJpeg(w, h, components, samples, 85, progressive, true);
+      int rw = 0, rh = 0;
+      std::vector<Argb> reference = fixtures::ReferenceJpegDecode(jpeg, &rw, &rh);
+      EXPECT_EQ(LoadPixels(jpeg, w, h), reference)
+          << components << " components, " << (progressive ? "progressive" : "sequential");
+    }
+  }
+}
+
 // CMYK and YCCK files as Adobe writes them, values stored inverted: the reference takes libjpeg's
 // CMYK, un-inverts it and mixes each channel as (255 - k) - c * (255 - k) / 255, rounded.
 std::vector<Argb> ReferenceCmykDecode(const std::string& jpeg) {

@@ -138,7 +138,7 @@ namespace {
 // Samples of `components` bytes a pixel in `given` colours, stored as `stored` colours.
 std::string CompressJpeg(int width, int height, int components, J_COLOR_SPACE given,
                          J_COLOR_SPACE stored, const std::vector<std::uint8_t>& samples,
-                         int quality, bool progressive) {
+                         int quality, bool progressive, bool arithmetic = false) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -154,6 +154,7 @@ std::string CompressJpeg(int width, int height, int components, J_COLOR_SPACE gi
   jpeg_set_colorspace(&cinfo, stored);  // CMYK and YCCK get an Adobe marker with it
   jpeg_set_quality(&cinfo, quality, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
+  cinfo.arith_code = arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&cinfo, TRUE);
   std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -196,10 +197,11 @@ std::vector<std::uint8_t> DecompressJpeg(const std::string& jpeg, J_COLOR_SPACE 
 }  // namespace
 
 std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
-                       int quality, bool progressive) {
+                       int quality, bool progressive, bool arithmetic) {
   J_COLOR_SPACE colours = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   J_COLOR_SPACE stored = components == 1 ? JCS_GRAYSCALE : JCS_YCbCr;
-  return CompressJpeg(width, height, components, colours, stored, samples, quality, progressive);
+  return CompressJpeg(width, height, components, colours, stored, samples, quality, progressive,
+                      arithmetic);
 }
 
 std::string EncodeCmykJpeg(int width, int height, const std::vector<std::uint8_t>& samples,

@@ -35,9 +35,10 @@ std::string EncodePngArgb(int width, int height, const std::vector<Argb>& pixels
 // black, black, white.
 std::string TinyPng();
 
-// A JPEG of 1 (grey) or 3 (RGB) components from 8-bit samples.
+// A JPEG of 1 (grey) or 3 (RGB) components from 8-bit samples; Huffman-coded, or arithmetic-coded
+// when asked.
 std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
-                       int quality, bool progressive);
+                       int quality, bool progressive, bool arithmetic = false);
 // The same file decoded by libjpeg straight to RGB at its defaults, as ARGB with alpha 255.
 std::vector<Argb> ReferenceJpegDecode(const std::string& jpeg, int* width, int* height);
 // A four-colour JPEG as Adobe's writers make them: `samples` are C, M, Y, K a pixel as stored
