@@ -1,0 +1,256 @@
+// The real Orbwright under Xvfb in conditions a user does not make on purpose: a file size limit
+// and a stderr nobody reads when F8 saves, a glyph font path that is a FIFO or a font whose glyphs
+// are far too large, and a system without /proc. Each time the program must go on (or start) and
+// end by Escape with exit code 0.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+
+#include "orbwright_screen.h"
+#include "window_fixture.h"
+
+namespace window_test {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::steady_clock;
+
+const std::string kProgram = ORBWRIGHT_PROGRAM;
+constexpr Rect kWholeWindow{0, 0, 800, 600};
+const Pixel kHelpGrey{230, 230, 230};
+// How much later than without a glyph font the first frame may come with one that does not load:
+// "a second or two", with room for a loaded machine and the sanitizers. (The FIFO held start-up
+// for good; the font with huge glyphs cost 23 s.)
+constexpr milliseconds kLater{3000};
+
+// A copy of the program in a folder of its own, where it saves its maps.
+class ProgramFolder {
+ public:
+  ProgramFolder() { fs::copy_file(kProgram, folder_ / "orbwright"); }
+  std::string Program() const { return (folder_ / "orbwright").string(); }
+  const fs::path& Path() const { return folder_.path(); }
+  // Everything in the folder but the program, hidden files included.
+  std::vector<std::string> Others() const {
+    std::vector<std::string> names;
+    for (const std::string& name : fixtures::Names(folder_.path())) {
+      if (name != "orbwright") names.push_back(name);
+    }
+    return names;
+  }
+
+ private:
+  fixtures::TempFolder folder_{"orbwright_hostile"};
+};
+
+// A folder to name in "windir": its fonts/consola.ttf is what the test puts there.
+class WindowsFolder {
+ public:
+  WindowsFolder() { fs::create_directory(folder_ / "fonts"); }
+  std::string Font() const { return (folder_ / "fonts" / "consola.ttf").string(); }
+  std::string Windir() const { return "windir=" + folder_.path().string(); }
+
+ private:
+  fixtures::TempFolder folder_{"orbwright_windir"};
+};
+
+// The system's DejaVu Sans Mono (/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf, which the
+// build also compiles in as the built-in font) with head.unitsPerEm turned from 2048 to 16: each
+// glyph 128 times its size. FreeType reads no table checksum, so none is fixed.
+std::string HugeGlyphFont() {
+  std::string font = fixtures::ReadFile(DEJAVU_SANS_MONO);
+  if (font.size() < 12) {
+    ADD_FAILURE() << "cannot read " << DEJAVU_SANS_MONO;
+    return font;
+  }
+  auto u16 = [&](std::size_t at) {
+    return static_cast<std::size_t>((static_cast<unsigned char>(font[at]) << 8) |
+                                    static_cast<unsigned char>(font[at + 1]));
+  };
+  for (std::size_t i = 0; i < u16(4); ++i) {
+    const std::size_t entry = 12 + 16 * i;
+    if (font.compare(entry, 4, "head") != 0) continue;
+    const std::size_t unitsPerEm = ((u16(entry + 8) << 16) | u16(entry + 10)) + 18;
+    EXPECT_EQ(u16(unitsPerEm), 2048u);
+    font[unitsPerEm] = 0;
+    font[unitsPerEm + 1] = 16;
+    return font;
+  }
+  ADD_FAILURE() << "no head table";
+  return font;
+}
+
+const std::string kMapPattern = R"(map-\d\d-[A-Z][a-z][a-z]-\d{4}-\d\d-\d\d-\d\d\.txt)";
+const std::regex kMapName(kMapPattern);
+
+class OrbwrightHostile : public WindowTest {
+ protected:
+  // Starts argv (a program or a command that runs it) on the display, without "windir" unless
+  // `env` gives one.
+  void Start(const std::vector<std::string>& argv, std::vector<std::string> env = {"windir"}) {
+    env.insert(env.begin(), "DISPLAY=" + server->Display());
+    std::string error;
+    program = ChildProcess::Start(argv, env, error);
+    ASSERT_NE(program, nullptr) << error;
+  }
+  void FindWindow() {
+    window = server->WaitForWindow("^Orbwright$", kPatience);
+    ASSERT_FALSE(window.empty()) << "no window named Orbwright; stderr: " << program->Stderr();
+  }
+  // Waits for the first frame: the full-ink column of the help text's first '['. Its picture.
+  std::optional<Image> WaitForFirstFrame(milliseconds patience) {
+    std::optional<Image> shot;
+    bool drawn = WaitUntil(
+        [&] {
+          shot = server->Screenshot(window);
+          return shot && shot->At(13, 18) == kHelpGrey;
+        },
+        patience);
+    if (!drawn) return std::nullopt;
+    return shot;
+  }
+  void PressEscapeAndExpectExitZero() {
+    server->Focus(window);
+    server->Key("Escape");
+    std::optional<int> code = program->WaitExit(kPatience);
+    ASSERT_TRUE(code.has_value()) << "still running after Escape";
+    EXPECT_EQ(*code, 0) << "stderr: " << program->Stderr();
+  }
+  // Starts the program and waits for its first frame: that picture, and how long it took from
+  // the start.
+  std::optional<Image> StartAndTime(std::vector<std::string> env, milliseconds& took) {
+    const auto start = steady_clock::now();
+    Start({kProgram}, std::move(env));
+    FindWindow();
+    std::optional<Image> shot = WaitForFirstFrame(kPatience);
+    took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
+    return shot;
+  }
+  // Starts with `windir` naming a folder whose glyph font does not load. Compared with a run
+  // without the font (the globe of view 1 in the built-in font): the first frame comes no more
+  // than kLater after, and shows the same picture; nothing is said about the font, and Escape
+  // ends the program.
+  void ExpectStartsAsWithoutTheFont(const WindowsFolder& windows) {
+    milliseconds usual{0};
+    std::optional<Image> expected = StartAndTime({"windir"}, usual);
+    ASSERT_TRUE(expected.has_value()) << "no first frame without the glyph font";
+    PressEscapeAndExpectExitZero();
+
+    milliseconds took{0};
+    std::optional<Image> shot = StartAndTime({windows.Windir()}, took);
+    ASSERT_TRUE(shot.has_value()) << "no first frame within " << kPatience.count() << " ms";
+    EXPECT_LT(took, usual + kLater)
+        << "the first frame took " << took.count() << " ms, " << usual.count()
+        << " ms without the font";
+    EXPECT_TRUE(SameIn(*shot, *expected, kWholeWindow)) << "not drawn in the built-in font";
+    PressEscapeAndExpectExitZero();
+    EXPECT_EQ(program->Stderr(), "");
+  }
+
+  std::unique_ptr<ChildProcess> program;
+  std::string window;
+};
+
+// `ulimit -f 1`: the save's write fails with EFBIG instead of SIGXFSZ ending the program.
+TEST_F(OrbwrightHostile, AFileSizeLimitFailsTheSaveInOneLineAndTheProgramGoesOn) {
+  ProgramFolder folder;
+  Start({"sh", "-c", "ulimit -f 1 && exec \"$0\"", folder.Program()});
+  FindWindow();
+  server->Focus(window);
+  server->Key("F8");
+  // A key pressed after F8 counts in the same frame or a later one: its view on screen says
+  // F8 has been handled.
+  server->Key("space");
+  EXPECT_TRUE(WaitForViewOnScreen(*server, window, 2)) << "stderr: " << program->Stderr();
+  ASSERT_TRUE(program->Running()) << "ended with " << program->WaitExit(milliseconds(0)).value();
+  const std::string err = program->Stderr();
+  EXPECT_TRUE(std::regex_match(
+      err, std::regex("orbwright: cannot save " + kMapPattern + ": File too large\n")))
+      << err;
+  EXPECT_TRUE(folder.Others().empty()) << "no map, no partial or hidden file";
+  PressEscapeAndExpectExitZero();
+}
+
+// `bin/orbwright 2>&1 >/dev/null | true`: stderr is a pipe nobody reads any more. A save that
+// fails (its folder is gone) writes its line there, which fails with EPIPE instead of SIGPIPE
+// ending the program. The shell reports the program's exit status on its own stdout.
+TEST_F(OrbwrightHostile, AFailedSaveReportedToAStderrNobodyReadsDoesNotEndIt) {
+  auto folder = std::make_unique<ProgramFolder>();
+  const fs::path path = folder->Path();
+  Start({"sh", "-c", "exec 3>&1; { \"$0\" 2>&1 >/dev/null; echo \"exit $?\" >&3; } | true",
+         folder->Program()});
+  FindWindow();
+  fs::remove_all(path);  // the program's folder, where F8 saves
+  server->Focus(window);
+  server->Key("F8");
+  server->Key("space");
+  EXPECT_TRUE(WaitForViewOnScreen(*server, window, 2)) << "stdout: " << program->Stdout();
+  EXPECT_TRUE(program->Running()) << "stdout: " << program->Stdout();
+  PressEscapeAndExpectExitZero();
+  EXPECT_EQ(program->Stdout(), "exit 0\n");
+}
+
+// $windir/fonts/consola.ttf is a FIFO: the font loader must not open it for reading and wait for
+// a writer, which held start-up for good with Escape, SIGINT and SIGTERM doing nothing.
+TEST_F(OrbwrightHostile, AFifoForTheGlyphFontStartsWithTheBuiltInFont) {
+  WindowsFolder windows;
+  ASSERT_EQ(mkfifo(windows.Font().c_str(), 0600), 0);
+  ExpectStartsAsWithoutTheFont(windows);
+}
+
+// A glyph font whose glyphs are about 2800 pixels high at 22 took 15 s and 6 GB to start with:
+// it is refused, as a font that does not load, before any glyph is rendered.
+TEST_F(OrbwrightHostile, AFontWithHugeGlyphsStartsWithTheBuiltInFont) {
+  WindowsFolder windows;
+  fixtures::WriteFile(windows.Font(), HugeGlyphFont());
+  ExpectStartsAsWithoutTheFont(windows);
+}
+
+// Whether this process may hide /proc from a program: run as root, in a mount namespace of its
+// own with an empty file system mounted over /proc. The reason when not.
+std::string WhyProcCannotBeHidden() {
+  if (system("command -v unshare >/dev/null 2>&1") != 0) {
+    return "unshare is not installed (Debian package util-linux)";
+  }
+  int status = system(
+      "unshare --mount --propagation private sh -c "
+      "'mount -t tmpfs none /proc && test ! -e /proc/self' >/dev/null 2>&1");
+  if (status != 0) {
+    return "cannot mount over /proc in a new mount namespace (needs root or CAP_SYS_ADMIN)";
+  }
+  return "";
+}
+
+// In a container or chroot without /proc, the program still finds its own folder (from the path
+// it was started by), starts, and saves into that folder.
+TEST_F(OrbwrightHostile, WithoutProcItStartsAndSavesIntoItsFolder) {
+  if (std::string why = WhyProcCannotBeHidden(); !why.empty()) GTEST_SKIP() << why;
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the AddressSanitizer runtime reads /proc/self/maps before the program starts";
+#endif
+  ProgramFolder folder;
+  // Started from another folder by a relative path, so the folder is not the working one.
+  fixtures::TempFolder elsewhere("orbwright_elsewhere");
+  const std::string relative = fs::relative(folder.Program(), elsewhere.path()).string();
+  Start({"unshare", "--mount", "--propagation", "private", "sh", "-c",
+         "mount -t tmpfs none /proc && cd \"$1\" && exec \"$0\"", relative,
+         elsewhere.path().string()});
+  FindWindow();
+  server->Focus(window);
+  server->Key("F8");
+  bool saved = WaitUntil([&] { return !folder.Others().empty(); }, kPatience);
+  EXPECT_TRUE(saved) << "no map in the program's folder; stderr: " << program->Stderr();
+  if (saved) {
+    std::vector<std::string> others = folder.Others();
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_TRUE(std::regex_match(others[0], kMapName)) << others[0];
+  }
+  PressEscapeAndExpectExitZero();
+  EXPECT_EQ(program->Stderr(), "");
+}
+
+}  // namespace
+}  // namespace window_test
