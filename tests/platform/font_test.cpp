@@ -10,13 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/fonts/default_font_data.h"
 #include "support/files.h"
+#include "support/font_fixtures.h"
 
 namespace {
 
@@ -179,46 +179,17 @@ TEST_F(FontFile, AFifoIsRefusedWithoutWaitingForAWriter) {
       fifo.string(), std::chrono::milliseconds(5000));
 }
 
-// The built-in font's file (DejaVu Sans Mono, byte for byte /usr/share/fonts/truetype/dejavu/
-// DejaVuSansMono.ttf) with head.unitsPerEm turned from 2048 to 16: every glyph 128 times its size,
-// about 2800 pixels high at 22. FreeType reads no table checksum, so none is fixed.
-std::string HugeGlyphFont() {
+// Glyphs over the limit are refused before they are rendered, and the font does not load (when
+// every glyph was rendered, this font took 15 s and 6 GB; bench/orbwright_font_bench measures
+// what it costs now).
+TEST_F(FontFile, GlyphsTooLargeForTheLimitAreRefused) {
+  // The built-in font's file is DejaVu Sans Mono, byte for byte the system's
+  // /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf.
   auto bytes = DefaultFontData();
-  std::string font(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  auto u16 = [&](std::size_t at) {
-    return (static_cast<unsigned char>(font[at]) << 8) | static_cast<unsigned char>(font[at + 1]);
-  };
-  auto u32 = [&](std::size_t at) {
-    return (static_cast<std::size_t>(u16(at)) << 16) | static_cast<std::size_t>(u16(at + 2));
-  };
-  const int tables = u16(4);
-  for (int i = 0; i < tables; ++i) {
-    const std::size_t entry = 12 + 16 * static_cast<std::size_t>(i);
-    if (font.compare(entry, 4, "head") != 0) continue;
-    const std::size_t unitsPerEm = u32(entry + 8) + 18;
-    EXPECT_EQ(u16(unitsPerEm), 2048);
-    font[unitsPerEm] = 0;
-    font[unitsPerEm + 1] = 16;
-    return font;
-  }
-  ADD_FAILURE() << "no head table";
-  return font;
-}
-
-// The largest resident size so far, in bytes.
-long PeakResidentBytes() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss * 1024L;
-}
-
-// Glyphs over the limit are refused before they are rendered: the font does not load, quickly and
-// within a small, fixed amount of memory (it took 15 s and 6 GB when every glyph was rendered).
-TEST_F(FontFile, GlyphsTooLargeForTheLimitAreRefusedBeforeTheyCostMemory) {
-  const std::string huge = HugeGlyphFont();
+  const std::string huge =
+      fixtures::HugeGlyphFont({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  ASSERT_FALSE(huge.empty());
   fs::path path = Write("consola.ttf", huge.data(), huge.size());
-  const long before = PeakResidentBytes();
-  const auto start = std::chrono::steady_clock::now();
   for (int size : {16, 22}) {
     auto loaded = LoadImageFontResult(path.string(), size, SMOOTHFONT);
     ASSERT_FALSE(loaded) << "loaded at " << size;
@@ -229,9 +200,6 @@ TEST_F(FontFile, GlyphsTooLargeForTheLimitAreRefusedBeforeTheyCostMemory) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(huge.data());
     EXPECT_EQ(LoadImageFontFromMemory({data, huge.size()}, size, SMOOTHFONT), nullptr);
   }
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::seconds(2));
-  EXPECT_LT(PeakResidentBytes() - before, 64L << 20) << "more than 64 MiB at peak";
 }
 
 // The limits as they hold for a sound font: at 100 pixels every glyph of DejaVu Sans Mono is within

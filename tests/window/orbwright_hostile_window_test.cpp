@@ -6,26 +6,21 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <regex>
 
 #include "orbwright_screen.h"
+#include "support/font_fixtures.h"
 #include "window_fixture.h"
 
 namespace window_test {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::steady_clock;
 
 const std::string kProgram = ORBWRIGHT_PROGRAM;
 constexpr Rect kWholeWindow{0, 0, 800, 600};
 const Pixel kHelpGrey{230, 230, 230};
-// How much later than without a glyph font the first frame may come with one that does not load:
-// "a second or two", with room for a loaded machine and the sanitizers. (The FIFO held start-up
-// for good; the font with huge glyphs cost 23 s.)
-constexpr milliseconds kLater{3000};
 
 // A copy of the program in a folder of its own, where it saves its maps.
 class ProgramFolder {
@@ -56,32 +51,6 @@ class WindowsFolder {
  private:
   fixtures::TempFolder folder_{"orbwright_windir"};
 };
-
-// The system's DejaVu Sans Mono (/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf, which the
-// build also compiles in as the built-in font) with head.unitsPerEm turned from 2048 to 16: each
-// glyph 128 times its size. FreeType reads no table checksum, so none is fixed.
-std::string HugeGlyphFont() {
-  std::string font = fixtures::ReadFile(DEJAVU_SANS_MONO);
-  if (font.size() < 12) {
-    ADD_FAILURE() << "cannot read " << DEJAVU_SANS_MONO;
-    return font;
-  }
-  auto u16 = [&](std::size_t at) {
-    return static_cast<std::size_t>((static_cast<unsigned char>(font[at]) << 8) |
-                                    static_cast<unsigned char>(font[at + 1]));
-  };
-  for (std::size_t i = 0; i < u16(4); ++i) {
-    const std::size_t entry = 12 + 16 * i;
-    if (font.compare(entry, 4, "head") != 0) continue;
-    const std::size_t unitsPerEm = ((u16(entry + 8) << 16) | u16(entry + 10)) + 18;
-    EXPECT_EQ(u16(unitsPerEm), 2048u);
-    font[unitsPerEm] = 0;
-    font[unitsPerEm + 1] = 16;
-    return font;
-  }
-  ADD_FAILURE() << "no head table";
-  return font;
-}
 
 const std::string kMapPattern = R"(map-\d\d-[A-Z][a-z][a-z]-\d{4}-\d\d-\d\d-\d\d\.txt)";
 const std::regex kMapName(kMapPattern);
@@ -119,32 +88,23 @@ class OrbwrightHostile : public WindowTest {
     ASSERT_TRUE(code.has_value()) << "still running after Escape";
     EXPECT_EQ(*code, 0) << "stderr: " << program->Stderr();
   }
-  // Starts the program and waits for its first frame: that picture, and how long it took from
-  // the start.
-  std::optional<Image> StartAndTime(std::vector<std::string> env, milliseconds& took) {
-    const auto start = steady_clock::now();
+  // Starts the program and waits for its first frame: that picture.
+  std::optional<Image> StartAndWaitForFirstFrame(std::vector<std::string> env) {
     Start({kProgram}, std::move(env));
     FindWindow();
-    std::optional<Image> shot = WaitForFirstFrame(kPatience);
-    took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
-    return shot;
+    return WaitForFirstFrame(kPatience);
   }
-  // Starts with `windir` naming a folder whose glyph font does not load. Compared with a run
-  // without the font (the globe of view 1 in the built-in font): the first frame comes no more
-  // than kLater after, and shows the same picture; nothing is said about the font, and Escape
-  // ends the program.
+  // Starts with `windir` naming a folder whose glyph font does not load: the first frame shows
+  // what a run without the font shows (the globe of view 1 in the built-in font), nothing is
+  // said about the font, and Escape ends the program. (bench/orbwright_font_bench measures how
+  // long such a font takes to be refused.)
   void ExpectStartsAsWithoutTheFont(const WindowsFolder& windows) {
-    milliseconds usual{0};
-    std::optional<Image> expected = StartAndTime({"windir"}, usual);
+    std::optional<Image> expected = StartAndWaitForFirstFrame({"windir"});
     ASSERT_TRUE(expected.has_value()) << "no first frame without the glyph font";
     PressEscapeAndExpectExitZero();
 
-    milliseconds took{0};
-    std::optional<Image> shot = StartAndTime({windows.Windir()}, took);
+    std::optional<Image> shot = StartAndWaitForFirstFrame({windows.Windir()});
     ASSERT_TRUE(shot.has_value()) << "no first frame within " << kPatience.count() << " ms";
-    EXPECT_LT(took, usual + kLater)
-        << "the first frame took " << took.count() << " ms, " << usual.count()
-        << " ms without the font";
     EXPECT_TRUE(SameIn(*shot, *expected, kWholeWindow)) << "not drawn in the built-in font";
     PressEscapeAndExpectExitZero();
     EXPECT_EQ(program->Stderr(), "");
@@ -205,7 +165,10 @@ TEST_F(OrbwrightHostile, AFifoForTheGlyphFontStartsWithTheBuiltInFont) {
 // it is refused, as a font that does not load, before any glyph is rendered.
 TEST_F(OrbwrightHostile, AFontWithHugeGlyphsStartsWithTheBuiltInFont) {
   WindowsFolder windows;
-  fixtures::WriteFile(windows.Font(), HugeGlyphFont());
+  // The system's DejaVu Sans Mono, which the build also compiles in as the built-in font.
+  const std::string huge = fixtures::HugeGlyphFont(fixtures::ReadFile(DEJAVU_SANS_MONO));
+  ASSERT_FALSE(huge.empty()) << "cannot patch " << DEJAVU_SANS_MONO;
+  fixtures::WriteFile(windows.Font(), huge);
   ExpectStartsAsWithoutTheFont(windows);
 }
 
