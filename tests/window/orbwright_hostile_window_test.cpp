@@ -11,6 +11,7 @@
 
 #include "orbwright_screen.h"
 #include "support/font_fixtures.h"
+#include "support/no_proc.h"
 #include "window_fixture.h"
 
 namespace window_test {
@@ -172,35 +173,16 @@ TEST_F(OrbwrightHostile, AFontWithHugeGlyphsStartsWithTheBuiltInFont) {
   ExpectStartsAsWithoutTheFont(windows);
 }
 
-// Whether this process may hide /proc from a program: run as root, in a mount namespace of its
-// own with an empty file system mounted over /proc. The reason when not.
-std::string WhyProcCannotBeHidden() {
-  if (system("command -v unshare >/dev/null 2>&1") != 0) {
-    return "unshare is not installed (Debian package util-linux)";
-  }
-  int status = system(
-      "unshare --mount --propagation private sh -c "
-      "'mount -t tmpfs none /proc && test ! -e /proc/self' >/dev/null 2>&1");
-  if (status != 0) {
-    return "cannot mount over /proc in a new mount namespace (needs root or CAP_SYS_ADMIN)";
-  }
-  return "";
-}
-
 // In a container or chroot without /proc, the program still finds its own folder (from the path
 // it was started by), starts, and saves into that folder.
 TEST_F(OrbwrightHostile, WithoutProcItStartsAndSavesIntoItsFolder) {
-  if (std::string why = WhyProcCannotBeHidden(); !why.empty()) GTEST_SKIP() << why;
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the AddressSanitizer runtime reads /proc/self/maps before the program starts";
-#endif
+  if (std::string why = fixtures::WhyProcCannotBeHidden(); !why.empty()) GTEST_SKIP() << why;
   ProgramFolder folder;
   // Started from another folder by a relative path, so the folder is not the working one.
   fixtures::TempFolder elsewhere("orbwright_elsewhere");
   const std::string relative = fs::relative(folder.Program(), elsewhere.path()).string();
-  Start({"unshare", "--mount", "--propagation", "private", "sh", "-c",
-         "mount -t tmpfs none /proc && cd \"$1\" && exec \"$0\"", relative,
-         elsewhere.path().string()});
+  Start(fixtures::WithoutProc("cd \"$1\" && exec \"$0\"",
+                              {relative, elsewhere.path().string()}));
   FindWindow();
   server->Focus(window);
   server->Key("F8");
