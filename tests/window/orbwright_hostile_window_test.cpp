@@ -82,6 +82,20 @@ class OrbwrightHostile : public WindowTest {
     if (!drawn) return std::nullopt;
     return shot;
   }
+  // Waits for the view on screen while the program runs; false when it ended first or the
+  // patience ran out.
+  bool WaitForViewWhileRunning(int view) {
+    bool shown = false;
+    WaitUntil(
+        [&] {
+          if (!program->Running()) return true;
+          std::optional<Image> shot = server->Screenshot(window);
+          shown = shot && ViewOnScreen(*shot) == view;
+          return shown;
+        },
+        kPatience);
+    return shown && program->Running();
+  }
   void PressEscapeAndExpectExitZero() {
     server->Focus(window);
     server->Key("Escape");
@@ -93,6 +107,7 @@ class OrbwrightHostile : public WindowTest {
   std::optional<Image> StartAndWaitForFirstFrame(std::vector<std::string> env) {
     Start({kProgram}, std::move(env));
     FindWindow();
+    if (HasFatalFailure()) return std::nullopt;
     return WaitForFirstFrame(kPatience);
   }
   // Starts with `windir` naming a folder whose glyph font does not load: the first frame shows
@@ -119,14 +134,15 @@ class OrbwrightHostile : public WindowTest {
 TEST_F(OrbwrightHostile, AFileSizeLimitFailsTheSaveInOneLineAndTheProgramGoesOn) {
   ProgramFolder folder;
   Start({"sh", "-c", "ulimit -f 1 && exec \"$0\"", folder.Program()});
-  FindWindow();
+  ASSERT_NO_FATAL_FAILURE(FindWindow());
   server->Focus(window);
   server->Key("F8");
   // A key pressed after F8 counts in the same frame or a later one: its view on screen says
   // F8 has been handled.
   server->Key("space");
-  EXPECT_TRUE(WaitForViewOnScreen(*server, window, 2)) << "stderr: " << program->Stderr();
-  ASSERT_TRUE(program->Running()) << "ended with " << program->WaitExit(milliseconds(0)).value();
+  ASSERT_TRUE(WaitForViewWhileRunning(2))
+      << "ended with " << program->WaitExit(milliseconds(0)).value_or(0)
+      << " or view 2 not shown; stderr: " << program->Stderr();
   const std::string err = program->Stderr();
   EXPECT_TRUE(std::regex_match(
       err, std::regex("orbwright: cannot save " + kMapPattern + ": File too large\n")))
@@ -139,17 +155,15 @@ TEST_F(OrbwrightHostile, AFileSizeLimitFailsTheSaveInOneLineAndTheProgramGoesOn)
 // fails (its folder is gone) writes its line there, which fails with EPIPE instead of SIGPIPE
 // ending the program. The shell reports the program's exit status on its own stdout.
 TEST_F(OrbwrightHostile, AFailedSaveReportedToAStderrNobodyReadsDoesNotEndIt) {
-  auto folder = std::make_unique<ProgramFolder>();
-  const fs::path path = folder->Path();
+  ProgramFolder folder;
   Start({"sh", "-c", "exec 3>&1; { \"$0\" 2>&1 >/dev/null; echo \"exit $?\" >&3; } | true",
-         folder->Program()});
-  FindWindow();
-  fs::remove_all(path);  // the program's folder, where F8 saves
+         folder.Program()});
+  ASSERT_NO_FATAL_FAILURE(FindWindow());
+  fs::remove_all(folder.Path());  // the program's folder, where F8 saves
   server->Focus(window);
   server->Key("F8");
   server->Key("space");
-  EXPECT_TRUE(WaitForViewOnScreen(*server, window, 2)) << "stdout: " << program->Stdout();
-  EXPECT_TRUE(program->Running()) << "stdout: " << program->Stdout();
+  ASSERT_TRUE(WaitForViewWhileRunning(2)) << "stdout: " << program->Stdout();
   PressEscapeAndExpectExitZero();
   EXPECT_EQ(program->Stdout(), "exit 0\n");
 }
@@ -183,7 +197,7 @@ TEST_F(OrbwrightHostile, WithoutProcItStartsAndSavesIntoItsFolder) {
   const std::string relative = fs::relative(folder.Program(), elsewhere.path()).string();
   Start(fixtures::WithoutProc("cd \"$1\" && exec \"$0\"",
                               {relative, elsewhere.path().string()}));
-  FindWindow();
+  ASSERT_NO_FATAL_FAILURE(FindWindow());
   server->Focus(window);
   server->Key("F8");
   bool saved = WaitUntil([&] { return !folder.Others().empty(); }, kPatience);
