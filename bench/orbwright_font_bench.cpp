@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "median_reporter.h"
 #include "platform/font.h"
 #include "platform/fonts/default_font_data.h"
 #include "support/files.h"
@@ -68,21 +69,6 @@ void SoundFontAt100(benchmark::State& state) { LoadFont(state, Files().sound, 10
 // The peak each benchmark raised, measured around it in main().
 std::map<std::string, long> peakRaise;
 
-// The usual table, keeping the median of each benchmark in milliseconds.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  MedianReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[run.run_name.function_name] =
-            run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      }
-    }
-  }
-  std::map<std::string, double> medians;
-};
 
 }  // namespace
 
@@ -111,8 +97,9 @@ int main(int argc, char** argv) {
   for (const auto& [name, function] : benchmarks) {
     auto found = reporter.medians.find(name);
     if (found == reporter.medians.end()) continue;  // filtered out
-    std::printf("goal: %s median under %g ms: %.2f ms, %s\n", name, kMedianGoalMs,
-                found->second, found->second < kMedianGoalMs ? "met" : "MISSED");
+    const double ms = found->second / 1000.0;
+    std::printf("goal: %s median under %g ms: %.2f ms, %s\n", name, kMedianGoalMs, ms,
+                ms < kMedianGoalMs ? "met" : "MISSED");
     const long raise = peakRaise[name];
     std::printf("goal: %s raises the peak memory by at most %ld MiB: %.1f MiB, %s\n", name,
                 kPeakGoalBytes >> 20, static_cast<double>(raise) / (1 << 20),

@@ -14,6 +14,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include "platform/files.h"
 #include "platform/fonts/default_font_data.h"
 
 namespace {
@@ -45,14 +46,6 @@ struct OwnedFd {
   }
 };
 
-Error NotAFontFile(mode_t mode) {
-  const char* what = S_ISDIR(mode)                    ? "is a directory"
-                     : S_ISFIFO(mode)                 ? "is a FIFO, not a regular file"
-                     : S_ISCHR(mode) || S_ISBLK(mode) ? "is a device, not a regular file"
-                     : S_ISSOCK(mode)                 ? "is a socket, not a regular file"
-                                                      : "not a regular file";
-  return Error{ErrorKind::NotAFile, what};
-}
 
 // FreeType reads the file through this, by pread on the descriptor that was checked: the path
 // is never opened a second time. A count of 0 is a seek, which fails past the end.
@@ -215,6 +208,10 @@ Result<std::shared_ptr<TImageFont>> Render(FT_Face face, int size, int style) {
   return font;
 }
 
+Error NotAFontFile(const std::string& path, mode_t mode) {
+  return Error{ErrorKind::NotAFile, path + ": " + NotARegularFile(mode)};
+}
+
 Error SizeNotAboveZero(int size) {
   return Error{ErrorKind::Unsupported, "pixel size " + std::to_string(size) + " is not above 0"};
 }
@@ -254,12 +251,12 @@ Result<std::shared_ptr<TImageFont>> LoadImageFontResult(const std::string& path,
   // Look before opening: opening a FIFO would wait for a writer, and a device may do anything.
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return SystemError(errno, path);
-  if (!S_ISREG(info.st_mode)) return About(path, NotAFontFile(info.st_mode));
+  if (!S_ISREG(info.st_mode)) return NotAFontFile(path, info.st_mode);
   // O_NONBLOCK in case the path became a FIFO in between; the descriptor is checked again.
   OwnedFd file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
   if (file.fd < 0) return SystemError(errno, path);
   if (fstat(file.fd, &info) != 0) return SystemError(errno, path);
-  if (!S_ISREG(info.st_mode)) return About(path, NotAFontFile(info.st_mode));
+  if (!S_ISREG(info.st_mode)) return NotAFontFile(path, info.st_mode);
   if (info.st_size > kMaxFontFileBytes) {
     return Error{ErrorKind::TooLarge, path + ": " + std::to_string(info.st_size) +
                                           " bytes, over the limit of " +

@@ -9,6 +9,8 @@
 
 #include <utility>
 
+#include "platform/files.h"
+
 namespace {
 
 constexpr std::size_t kHeadSize = 32;
@@ -108,12 +110,7 @@ class BlockSource : public ByteSource {
 };
 
 Error NotAFileError(mode_t mode) {
-  const char* what = S_ISDIR(mode)                   ? "file: is a directory"
-                     : S_ISFIFO(mode)                ? "file: is a FIFO, not a regular file"
-                     : S_ISCHR(mode) || S_ISBLK(mode) ? "file: is a device, not a regular file"
-                     : S_ISSOCK(mode)                ? "file: is a socket, not a regular file"
-                                                     : "file: not a regular file";
-  return Error{ErrorKind::NotAFile, what};
+  return Error{ErrorKind::NotAFile, std::string("file: ") + NotARegularFile(mode)};
 }
 
 }  // namespace

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "orbwright/save_folder.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -50,15 +48,10 @@ TEST_F(MapSaveFailureTest, RemovedWorkingFolderIsReported) {
 
 TEST_F(MapSaveFailureTest, FailedWriteLeavesNoFile) {
   // A file size limit below the map's 2116 bytes makes the write fail as a full disk would.
-  struct rlimit old {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 1000;
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  ExpectFailedSave("File too large");
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  {
+    fixtures::FileSizeLimit limit(1000);
+    ExpectFailedSave("File too large");
+  }
   EXPECT_TRUE(Names().empty()) << "no half-written or temporary file";
 }
 
@@ -71,15 +64,10 @@ TEST_F(MapSaveFailureTest, AFailedSecondSaveOfTheSecondNamesItsOwnFile) {
     saved.insert("map-" + stamp + ".txt");
     fixtures::WriteFile(folder_ / ("map-" + stamp + ".txt"), "saved whole");
   }
-  struct rlimit old {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 1000;
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  ExpectFailedSave("File too large", "-2");
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  {
+    fixtures::FileSizeLimit limit(1000);
+    ExpectFailedSave("File too large", "-2");
+  }
   const std::vector<std::string> names = Names();
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), saved);
 }
