@@ -46,7 +46,6 @@ struct OwnedFd {
   }
 };
 
-
 // FreeType reads the file through this, by pread on the descriptor that was checked: the path
 // is never opened a second time. A count of 0 is a seek, which fails past the end.
 unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
@@ -220,6 +219,18 @@ Error About(const std::string& path, const Error& error) {
   return Error{error.kind, path + ": " + error.message};
 }
 
+// Opens the face that `args` lead to and renders it; the face is gone when this returns.
+Result<std::shared_ptr<TImageFont>> OpenAndRender(const FT_Open_Args& args, int size, int style) {
+  FreeType ft;
+  if (FT_Error error = FT_Init_FreeType(&ft.library)) {
+    return FreeTypeError(error, "cannot start FreeType");
+  }
+  if (FT_Error error = FT_Open_Face(ft.library, &args, 0, &ft.face)) {
+    return FreeTypeError(error, "not a font");
+  }
+  return Render(ft.face, size, style);
+}
+
 Result<std::shared_ptr<TImageFont>> FromMemory(std::span<const std::uint8_t> bytes, int size,
                                                int style) {
   if (size <= 0) return SizeNotAboveZero(size);
@@ -228,15 +239,11 @@ Result<std::shared_ptr<TImageFont>> FromMemory(std::span<const std::uint8_t> byt
     return Error{ErrorKind::TooLarge, "font data over the limit of " +
                                           std::to_string(kMaxFontFileBytes) + " bytes"};
   }
-  FreeType ft;
-  if (FT_Error error = FT_Init_FreeType(&ft.library)) {
-    return FreeTypeError(error, "cannot start FreeType");
-  }
-  if (FT_Error error = FT_New_Memory_Face(ft.library, bytes.data(),
-                                          static_cast<FT_Long>(bytes.size()), 0, &ft.face)) {
-    return FreeTypeError(error, "not a font");
-  }
-  return Render(ft.face, size, style);
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_MEMORY;
+  args.memory_base = bytes.data();
+  args.memory_size = static_cast<FT_Long>(bytes.size());
+  return OpenAndRender(args, size, style);
 }
 
 std::shared_ptr<TImageFont> OrNull(Result<std::shared_ptr<TImageFont>> loaded) {
@@ -264,7 +271,7 @@ Result<std::shared_ptr<TImageFont>> LoadImageFontResult(const std::string& path,
   }
   if (info.st_size == 0) return Error{ErrorKind::Corrupt, path + ": empty, not a font"};
 
-  // The stream outlives the face that reads through it, and the descriptor the stream.
+  // The stream and the descriptor outlive the face that reads through them.
   FT_StreamRec stream{};
   stream.size = static_cast<unsigned long>(info.st_size);
   stream.descriptor.value = file.fd;
@@ -272,14 +279,7 @@ Result<std::shared_ptr<TImageFont>> LoadImageFontResult(const std::string& path,
   FT_Open_Args args{};
   args.flags = FT_OPEN_STREAM;
   args.stream = &stream;
-  FreeType ft;
-  if (FT_Error error = FT_Init_FreeType(&ft.library)) {
-    return FreeTypeError(error, "cannot start FreeType");
-  }
-  if (FT_Error error = FT_Open_Face(ft.library, &args, 0, &ft.face)) {
-    return About(path, FreeTypeError(error, "not a font"));
-  }
-  Result<std::shared_ptr<TImageFont>> font = Render(ft.face, size, style);
+  Result<std::shared_ptr<TImageFont>> font = OpenAndRender(args, size, style);
   if (!font) return About(path, font.error());
   return font;
 }
