@@ -14,6 +14,11 @@ const std::string kHideProc = "mount -t tmpfs none /proc";
 }  // namespace
 
 std::string WhyProcCannotBeHidden() {
+#if defined(__SANITIZE_ADDRESS__)
+  // Its options (ASAN_OPTIONS too) come from /proc/self/environ, and its leak check at exit
+  // needs /proc/PID/task: without /proc it fails the run whatever the program does.
+  return "the AddressSanitizer runtime of this build cannot run without /proc";
+#endif
   if (std::system("command -v unshare >/dev/null 2>&1") != 0) {
     return "unshare is not installed (Debian package util-linux)";
   }
@@ -29,9 +34,7 @@ std::string WhyProcCannotBeHidden() {
 std::vector<std::string> WithoutProc(const std::string& script,
                                      const std::vector<std::string>& args) {
   std::vector<std::string> argv = kUnshare;
-  argv.push_back(kHideProc +
-                 " && export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" && " +
-                 script);
+  argv.push_back(kHideProc + " && " + script);
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }

@@ -7,11 +7,11 @@
 
 namespace fixtures {
 
-// Why /proc cannot be hidden from a program here; empty when it can.
+// Why /proc cannot be hidden from a program of this build here; empty when it can.
 std::string WhyProcCannotBeHidden();
 
 // The command line (argv) that runs the shell `script` with /proc hidden; `args` become its $0,
-// $1, ... A sanitizer build's leak check, which reads /proc at exit, is turned off in it.
+// $1, ...
 std::vector<std::string> WithoutProc(const std::string& script,
                                      const std::vector<std::string>& args);
 
