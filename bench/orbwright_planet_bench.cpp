@@ -12,6 +12,8 @@
 #include "orbwright/planet.h"
 #include "platform/core/random.h"
 
+#include "median_reporter.h"
+
 namespace {
 
 using orbwright::T2DMap;
@@ -52,21 +54,6 @@ struct Goal {
 };
 constexpr Goal kGoals[] = {{"GenerateThenCreatePlanet", 1000.0}, {"TurnPlanet", 20.0}};
 
-// The usual table, keeping the median of each benchmark in microseconds.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  MedianReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[run.run_name.function_name] =
-            run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      }
-    }
-  }
-  std::map<std::string, double> medians;
-};
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// FileTypeResult through stat(2).
+// FileTypeResult through stat(2), and what a non-regular file is called.
 #include "platform/core/files.h"
 
 #include <sys/stat.h>
@@ -14,4 +14,12 @@ Result<int> FileTypeResult(const std::string& path) {
     return SystemError(errno, path);
   }
   return S_ISDIR(info.st_mode) ? FILETYPE_DIR : FILETYPE_FILE;
+}
+
+const char* NotARegularFile(mode_t mode) {
+  return S_ISDIR(mode)                    ? "is a directory"
+         : S_ISFIFO(mode)                 ? "is a FIFO, not a regular file"
+         : S_ISCHR(mode) || S_ISBLK(mode) ? "is a device, not a regular file"
+         : S_ISSOCK(mode)                 ? "is a socket, not a regular file"
+                                          : "not a regular file";
 }

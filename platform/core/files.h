@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 #include "platform/core/result.h"
 
@@ -17,3 +18,7 @@ Result<int> FileTypeResult(const std::string& path);
 inline int FileType(const std::string& path) {
   return FileTypeResult(path).value_or(FILETYPE_NONE);
 }
+
+// What stands at a path instead of a regular file, for messages: "is a directory", "is a FIFO,
+// not a regular file", and so on; `mode` as stat(2) gives it.
+const char* NotARegularFile(mode_t mode);

@@ -70,7 +70,10 @@ Result<std::string> TStream::Close() {
   FlushBuffer();
   if (error_) {
     file_.Discard();
+    failed_name_ = StreamFile::FreeName(stem_, extension_);
     return *error_;
   }
-  return file_.Publish(stem_, extension_);
+  Result<std::string> published = file_.Publish(stem_, extension_);
+  if (!published) failed_name_ = file_.failed_name();
+  return published;
 }

@@ -25,8 +25,19 @@ class TStream {
   void Write(std::string_view text);
 
   // Writes out what is buffered, closes and publishes the file; returns the name it got. On any
-  // failure, earlier or now, nothing of the file is left behind.
+  // failure, earlier or now, nothing of the file is left behind, and FailedName() names it.
   Result<std::string> Close();
+
+  // After Close() failed: the name of the file that failed, for the message that reports it.
+  // The one it was being published under, or when writing failed before that, the one it would
+  // have had: STEM-2 EXT rather than the STEM EXT that another file holds.
+  const std::string& FailedName() const { return failed_name_; }
+
+  // The name a file of STEM EXT published now would get, for naming one that could not even be
+  // created: the first of STEM EXT, STEM-2 EXT, ... not taken.
+  static std::string FreeName(const std::string& stem, const std::string& extension) {
+    return StreamFile::FreeName(stem, extension);
+  }
 
  private:
   TStream(StreamFile file, std::string stem, std::string extension);
@@ -38,4 +49,5 @@ class TStream {
   std::string extension_;
   std::string buffer_;
   std::optional<Error> error_;  // the first failure met while writing, for Close()
+  std::string failed_name_;
 };

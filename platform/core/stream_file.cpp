@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -35,7 +36,21 @@ int RenameNoReplace(const char* from, const char* to) {
   return 0;
 }
 
+// Candidate n of STEM EXT, STEM-2 EXT, STEM-3 EXT, ...
+std::string Candidate(const std::string& stem, const std::string& extension, int n) {
+  return n == 1 ? stem + extension : stem + "-" + std::to_string(n) + extension;
+}
+
 }  // namespace
+
+std::string StreamFile::FreeName(const std::string& stem, const std::string& extension) {
+  struct stat info {};
+  for (int n = 1; n <= kMostNameTries; ++n) {
+    std::string candidate = Candidate(stem, extension, n);
+    if (fstatat(AT_FDCWD, candidate.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return candidate;
+  }
+  return stem + extension;
+}
 
 Result<StreamFile> StreamFile::Create(const std::string& folder, Kind kind) {
   if (kind == Kind::kUnnamedWherePossible) {
@@ -91,6 +106,7 @@ bool StreamFile::LinkAs(const std::string& name) const {
 }
 
 Result<std::string> StreamFile::Publish(const std::string& stem, const std::string& extension) {
+  failed_name_.clear();
   if (fd_ < 0) return Error{ErrorKind::Io, "already closed"};
   const bool unnamed = temp_path_.empty();
   // A named file is closed first, so a failed close never publishes; an unnamed one needs its
@@ -101,22 +117,25 @@ Result<std::string> StreamFile::Publish(const std::string& stem, const std::stri
     if (closed != 0) {
       Error error = SystemError(errno);
       Discard();
+      failed_name_ = FreeName(stem, extension);
       return error;
     }
   }
   std::string name;
   for (int n = 1; n <= kMostNameTries && name.empty(); ++n) {
-    std::string candidate = n == 1 ? stem + extension : stem + "-" + std::to_string(n) + extension;
+    std::string candidate = Candidate(stem, extension, n);
     if (LinkAs(candidate)) {
       name = std::move(candidate);
     } else if (errno != EEXIST) {
       Error error = SystemError(errno);
       Discard();
+      failed_name_ = std::move(candidate);
       return error;
     }
   }
   if (name.empty()) {
     Discard();
+    failed_name_ = stem + extension;
     return Error{ErrorKind::Io, "every candidate name is taken"};
   }
   if (unnamed) {
@@ -125,6 +144,7 @@ Result<std::string> StreamFile::Publish(const std::string& stem, const std::stri
     if (closed != 0) {
       Error error = SystemError(errno);
       unlink(name.c_str());
+      failed_name_ = std::move(name);
       return error;
     }
   } else {

@@ -29,8 +29,17 @@ class StreamFile {
   const std::string& temp_path() const { return temp_path_; }
 
   // Closes the file and gives it the first free name of STEM EXT, STEM-2 EXT, STEM-3 EXT, ...;
-  // returns that name. On failure nothing of the file stays behind.
+  // returns that name. On failure nothing of the file stays behind, and failed_name() names it.
   Result<std::string> Publish(const std::string& stem, const std::string& extension);
+
+  // After a failed Publish, the name of the file that failed: the one it was being linked under,
+  // or where it failed before that, the one it would have had (FreeName). Empty otherwise.
+  const std::string& failed_name() const { return failed_name_; }
+
+  // The first of STEM EXT, STEM-2 EXT, STEM-3 EXT, ... that nothing has taken now (a dangling
+  // link counts as taken): the name a file published now would get, for naming one that could
+  // not be written.
+  static std::string FreeName(const std::string& stem, const std::string& extension);
 
   // Closes and removes the file: the end of a file that will not be published.
   void Discard();
@@ -43,4 +52,5 @@ class StreamFile {
   int fd_ = -1;
   std::string temp_path_;
   int removal_slot_ = -1;  // temp_path_'s slot in the removal on signal
+  std::string failed_name_;
 };

@@ -1,14 +1,66 @@
 // LoadImageFont: FreeType renders every glyph once, anti-aliased, and the images are packed
-// into one atlas so that a back end needs one texture per font.
+// into one atlas so that a back end needs one texture per font. A font file is read through its
+// descriptor, only once it is known to be a regular file of bounded size, and a glyph is measured
+// before it is rendered, so no font costs more than the limits in font.h.
 #include "platform/font/font.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
+#include "platform/core/files.h"
 #include "platform/font/default_font_data.h"
 
 namespace {
+
+// FreeType's text for its error codes: its library is built without FT_Error_String's table.
+const char* FreeTypeMessage(FT_Error error) {
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (error) {
+#define FT_ERRORDEF(e, v, s) \
+  case v:                    \
+    return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+  return "unknown error";
+}
+
+Error FreeTypeError(FT_Error error, const std::string& doing) {
+  ErrorKind kind = error == FT_Err_Out_Of_Memory          ? ErrorKind::OutOfMemory
+                   : error == FT_Err_Unknown_File_Format ? ErrorKind::Unsupported
+                                                          : ErrorKind::Corrupt;
+  return Error{kind, doing + ": " + FreeTypeMessage(error)};
+}
+
+// A descriptor closed with its owner.
+struct OwnedFd {
+  int fd = -1;
+  ~OwnedFd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// FreeType reads the file through this, by pread on the descriptor that was checked: the path
+// is never opened a second time. A count of 0 is a seek, which fails past the end.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+  if (count == 0) return offset > stream->size ? 1 : 0;
+  const int fd = static_cast<int>(stream->descriptor.value);
+  unsigned long done = 0;
+  while (done < count) {
+    ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<unsigned long>(n);
+  }
+  return done;
+}
 
 // Byte values that get a glyph: printable ASCII and the printable half of Latin-1.
 bool HasGlyph(int code) { return code >= 32 && (code < 127 || code >= 160); }
@@ -46,11 +98,12 @@ std::vector<std::uint8_t> Coverage(const FT_Bitmap& bitmap) {
 }
 
 // Shelf packing in code order, one pixel of clear space around each glyph so that linear
-// filtering never picks up a neighbour.
-void Pack(TImageFont& font, std::vector<GlyphImage>& images) {
+// filtering never picks up a neighbour. Glyphs within kMaxGlyphSide always fit the atlas limit:
+// 15 of them to a shelf, at most 13 shelves.
+Result<void> Pack(TImageFont& font, std::vector<GlyphImage>& images) {
   int widest = 0;
   for (const GlyphImage& image : images) widest = std::max(widest, image.glyph.width);
-  font.atlasWidth = std::max(64, 16 * (widest + 2));
+  font.atlasWidth = std::min(kMaxAtlasSide, std::max(64, 16 * (widest + 2)));
   int x = 1, y = 1, shelf = 0;
   for (GlyphImage& image : images) {
     FontGlyph& g = image.glyph;
@@ -65,6 +118,14 @@ void Pack(TImageFont& font, std::vector<GlyphImage>& images) {
     shelf = std::max(shelf, g.height);
   }
   font.atlasHeight = y + shelf + 1;
+  if (font.atlasHeight > kMaxAtlasSide) {
+    return Error{ErrorKind::TooLarge, "the glyph atlas would be " +
+                                          std::to_string(font.atlasWidth) + " by " +
+                                          std::to_string(font.atlasHeight) +
+                                          " pixels, over the limit of " +
+                                          std::to_string(kMaxAtlasSide) + " by " +
+                                          std::to_string(kMaxAtlasSide)};
+  }
   font.atlas.assign(static_cast<std::size_t>(font.atlasWidth) * font.atlasHeight, 0);
   for (const GlyphImage& image : images) {
     const FontGlyph& g = image.glyph;
@@ -74,10 +135,46 @@ void Pack(TImageFont& font, std::vector<GlyphImage>& images) {
                                            font.atlasWidth + g.atlasX);
     }
   }
+  return {};
 }
 
-std::shared_ptr<TImageFont> Render(FT_Face face, int size, int style) {
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return nullptr;
+Error GlyphTooLarge(int code, long width, long height, int size) {
+  return Error{ErrorKind::TooLarge,
+               "glyph " + std::to_string(code) + " is " + std::to_string(width) + " by " +
+                   std::to_string(height) + " pixels at size " + std::to_string(size) +
+                   ", over the limit of " + std::to_string(kMaxGlyphSide) + " by " +
+                   std::to_string(kMaxGlyphSide)};
+}
+
+// Loads the glyph of `code` into the face's slot and renders it, measuring an outline before it
+// is rendered: a glyph over the size limit is refused before its bitmap exists. False (and no
+// error) for a glyph that FreeType cannot load or render, which is left out as before.
+Result<bool> LoadGlyph(FT_Face face, int code, int size) {
+  if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_DEFAULT) != 0) return false;
+  const FT_GlyphSlot slot = face->glyph;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    // The bitmap covers the control box rounded out to whole pixels: at most one more pixel
+    // on each side.
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const long width = (box.xMax - box.xMin) / 64;
+    const long height = (box.yMax - box.yMin) / 64;
+    if (width > kMaxGlyphSide || height > kMaxGlyphSide) {
+      return GlyphTooLarge(code, width, height, size);
+    }
+  }
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+  if (slot->bitmap.width > static_cast<unsigned>(kMaxGlyphSide) ||
+      slot->bitmap.rows > static_cast<unsigned>(kMaxGlyphSide)) {
+    return GlyphTooLarge(code, slot->bitmap.width, slot->bitmap.rows, size);
+  }
+  return true;
+}
+
+Result<std::shared_ptr<TImageFont>> Render(FT_Face face, int size, int style) {
+  if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size))) {
+    return FreeTypeError(error, "cannot set the pixel size " + std::to_string(size));
+  }
   auto font = std::make_shared<TImageFont>();
   font->size = size;
   font->style = style;
@@ -87,9 +184,10 @@ std::shared_ptr<TImageFont> Render(FT_Face face, int size, int style) {
   std::vector<GlyphImage> images;
   std::vector<int> codes;
   for (int code = 0; code < 256; ++code) {
-    if (!HasGlyph(code) || FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0) {
-      continue;
-    }
+    if (!HasGlyph(code)) continue;
+    Result<bool> loaded = LoadGlyph(face, code, size);
+    if (!loaded) return loaded.error();
+    if (!*loaded) continue;
     const FT_GlyphSlot slot = face->glyph;
     GlyphImage image;
     image.glyph.width = static_cast<int>(slot->bitmap.width);
@@ -101,34 +199,98 @@ std::shared_ptr<TImageFont> Render(FT_Face face, int size, int style) {
     images.push_back(std::move(image));
     codes.push_back(code);
   }
-  if (images.empty()) return nullptr;
-  Pack(*font, images);
+  if (images.empty()) return Error{ErrorKind::Unsupported, "no glyph for any character"};
+  if (Result<void> packed = Pack(*font, images); !packed) return packed.error();
   for (std::size_t i = 0; i < images.size(); ++i) {
     font->glyphs[static_cast<std::size_t>(codes[i])] = images[i].glyph;
   }
   return font;
 }
 
+Error NotAFontFile(const std::string& path, mode_t mode) {
+  return Error{ErrorKind::NotAFile, path + ": " + NotARegularFile(mode)};
+}
+
+Error SizeNotAboveZero(int size) {
+  return Error{ErrorKind::Unsupported, "pixel size " + std::to_string(size) + " is not above 0"};
+}
+
+Error About(const std::string& path, const Error& error) {
+  return Error{error.kind, path + ": " + error.message};
+}
+
+// Opens the face that `args` lead to and renders it; the face is gone when this returns.
+Result<std::shared_ptr<TImageFont>> OpenAndRender(const FT_Open_Args& args, int size, int style) {
+  FreeType ft;
+  if (FT_Error error = FT_Init_FreeType(&ft.library)) {
+    return FreeTypeError(error, "cannot start FreeType");
+  }
+  if (FT_Error error = FT_Open_Face(ft.library, &args, 0, &ft.face)) {
+    return FreeTypeError(error, "not a font");
+  }
+  return Render(ft.face, size, style);
+}
+
+Result<std::shared_ptr<TImageFont>> FromMemory(std::span<const std::uint8_t> bytes, int size,
+                                               int style) {
+  if (size <= 0) return SizeNotAboveZero(size);
+  if (bytes.empty()) return Error{ErrorKind::Corrupt, "no font data"};
+  if (bytes.size() > static_cast<std::size_t>(kMaxFontFileBytes)) {
+    return Error{ErrorKind::TooLarge, "font data over the limit of " +
+                                          std::to_string(kMaxFontFileBytes) + " bytes"};
+  }
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_MEMORY;
+  args.memory_base = bytes.data();
+  args.memory_size = static_cast<FT_Long>(bytes.size());
+  return OpenAndRender(args, size, style);
+}
+
+std::shared_ptr<TImageFont> OrNull(Result<std::shared_ptr<TImageFont>> loaded) {
+  return loaded ? std::move(loaded).value() : nullptr;
+}
+
 }  // namespace
 
+Result<std::shared_ptr<TImageFont>> LoadImageFontResult(const std::string& path, int size,
+                                                        int style) {
+  if (size <= 0) return SizeNotAboveZero(size);
+  // Look before opening: opening a FIFO would wait for a writer, and a device may do anything.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return SystemError(errno, path);
+  if (!S_ISREG(info.st_mode)) return NotAFontFile(path, info.st_mode);
+  // O_NONBLOCK in case the path became a FIFO in between; the descriptor is checked again.
+  OwnedFd file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  if (file.fd < 0) return SystemError(errno, path);
+  if (fstat(file.fd, &info) != 0) return SystemError(errno, path);
+  if (!S_ISREG(info.st_mode)) return NotAFontFile(path, info.st_mode);
+  if (info.st_size > kMaxFontFileBytes) {
+    return Error{ErrorKind::TooLarge, path + ": " + std::to_string(info.st_size) +
+                                          " bytes, over the limit of " +
+                                          std::to_string(kMaxFontFileBytes) + " for a font"};
+  }
+  if (info.st_size == 0) return Error{ErrorKind::Corrupt, path + ": empty, not a font"};
+
+  // The stream and the descriptor outlive the face that reads through them.
+  FT_StreamRec stream{};
+  stream.size = static_cast<unsigned long>(info.st_size);
+  stream.descriptor.value = file.fd;
+  stream.read = ReadFontFile;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &stream;
+  Result<std::shared_ptr<TImageFont>> font = OpenAndRender(args, size, style);
+  if (!font) return About(path, font.error());
+  return font;
+}
+
 std::shared_ptr<TImageFont> LoadImageFont(const std::string& path, int size, int style) {
-  if (size <= 0) return nullptr;
-  FreeType ft;
-  if (FT_Init_FreeType(&ft.library) != 0) return nullptr;
-  if (FT_New_Face(ft.library, path.c_str(), 0, &ft.face) != 0) return nullptr;
-  return Render(ft.face, size, style);
+  return OrNull(LoadImageFontResult(path, size, style));
 }
 
 std::shared_ptr<TImageFont> LoadImageFontFromMemory(std::span<const std::uint8_t> bytes, int size,
                                                     int style) {
-  if (size <= 0 || bytes.empty()) return nullptr;
-  FreeType ft;
-  if (FT_Init_FreeType(&ft.library) != 0) return nullptr;
-  if (FT_New_Memory_Face(ft.library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
-                         &ft.face) != 0) {
-    return nullptr;
-  }
-  return Render(ft.face, size, style);
+  return OrNull(FromMemory(bytes, size, style));
 }
 
 std::shared_ptr<TImageFont> DefaultFont() {

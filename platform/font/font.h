@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
+
 // Glyph images are filtered linearly when drawn scaled.
 constexpr int SMOOTHFONT = 4;
 
@@ -38,11 +40,22 @@ class TImageFont {
   }
 };
 
-// Loads a TrueType (or other FreeType-readable) font file at the pixel size. Null when the file
-// is missing or not a font, or the size is not above 0.
+// What one font may cost, whatever its file says: a font over any of them does not load.
+constexpr long kMaxFontFileBytes = 32L << 20;  // the font file
+constexpr int kMaxGlyphSide = 128;              // width and height of one glyph image, pixels
+constexpr int kMaxAtlasSide = 2048;             // width and height of the atlas, pixels
+
+// Loads a TrueType (or other FreeType-readable) font file at the pixel size, or says why it
+// does not load: nothing at the path, not a regular file (a FIFO is never opened for reading,
+// so it cannot block), over kMaxFontFileBytes, not a font FreeType reads, a glyph over
+// kMaxGlyphSide at this size (refused before it is rendered), or a size not above 0.
+Result<std::shared_ptr<TImageFont>> LoadImageFontResult(const std::string& path, int size,
+                                                        int style);
+
+// The same, null for a font that does not load (a null font selects the default font).
 std::shared_ptr<TImageFont> LoadImageFont(const std::string& path, int size, int style);
 
-// The same from font file bytes in memory.
+// The same from font file bytes in memory, with the same limits.
 std::shared_ptr<TImageFont> LoadImageFontFromMemory(std::span<const std::uint8_t> bytes, int size,
                                                     int style);
 

@@ -9,6 +9,8 @@
 
 #include <utility>
 
+#include "platform/core/files.h"
+
 namespace {
 
 constexpr std::size_t kHeadSize = 32;
@@ -108,12 +110,7 @@ class BlockSource : public ByteSource {
 };
 
 Error NotAFileError(mode_t mode) {
-  const char* what = S_ISDIR(mode)                   ? "is a directory"
-                     : S_ISFIFO(mode)                ? "is a FIFO, not a regular file"
-                     : S_ISCHR(mode) || S_ISBLK(mode) ? "is a device, not a regular file"
-                     : S_ISSOCK(mode)                ? "is a socket, not a regular file"
-                                                     : "not a regular file";
-  return WithContext("file", Error{ErrorKind::NotAFile, what});
+  return WithContext("file", Error{ErrorKind::NotAFile, NotARegularFile(mode)});
 }
 
 }  // namespace

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "orbwright/save_folder.h"
+#include "support/file_size_limit.h"
 
 namespace orbwright {
 namespace {
@@ -16,7 +14,7 @@ namespace {
 class MapSaveFailureTest : public SaveFolderTest {
  protected:
   // Saves the 64 by 32 map with stderr captured and checks the failure it must give.
-  void ExpectFailedSave(const std::string& reason) {
+  void ExpectFailedSave(const std::string& reason, const std::string& suffix = "") {
     auto map = T2DMap::Create(64, 32);
     const std::time_t before = std::time(nullptr);
     ::testing::internal::CaptureStderr();
@@ -27,7 +25,7 @@ class MapSaveFailureTest : public SaveFolderTest {
     ASSERT_FALSE(saved) << "saved as " << *saved;
     std::set<std::string> messages;
     for (const std::string& stamp : StampsBetween(before, after)) {
-      messages.insert("cannot save map-" + stamp + ".txt: " + reason);
+      messages.insert("cannot save map-" + stamp + suffix + ".txt: " + reason);
     }
     EXPECT_TRUE(messages.count(saved.error().message)) << saved.error().message;
     EXPECT_EQ(printed, "") << "the program, not the save, tells the user";
@@ -51,16 +49,28 @@ TEST_F(MapSaveFailureTest, RemovedWorkingFolderIsReported) {
 
 TEST_F(MapSaveFailureTest, FailedWriteLeavesNoFile) {
   // A file size limit below the map's 2116 bytes makes the write fail as a full disk would.
-  struct rlimit old {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 1000;
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  ExpectFailedSave("File too large");
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  {
+    fixtures::FileSizeLimit limit(1000);
+    ExpectFailedSave("File too large");
+  }
   EXPECT_TRUE(Names().empty()) << "no half-written or temporary file";
+}
+
+// The second save within a second goes to "...-2.txt"; when that one fails, the message names it,
+// not the first file, which is whole.
+TEST_F(MapSaveFailureTest, AFailedSecondSaveOfTheSecondNamesItsOwnFile) {
+  const std::time_t now = std::time(nullptr);
+  std::set<std::string> saved;
+  for (const std::string& stamp : StampsBetween(now, now + 20)) {
+    saved.insert("map-" + stamp + ".txt");
+    fixtures::WriteFile(folder_ / ("map-" + stamp + ".txt"), "saved whole");
+  }
+  {
+    fixtures::FileSizeLimit limit(1000);
+    ExpectFailedSave("File too large", "-2");
+  }
+  const std::vector<std::string> names = Names();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), saved);
 }
 
 TEST_F(MapSaveFailureTest, SavingWorksAgainOnceTheFolderIsBack) {

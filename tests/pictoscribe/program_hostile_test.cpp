@@ -12,6 +12,7 @@
 
 #include "pictoscribe/program_runner.h"
 #include "support/image_fixtures.h"
+#include "support/no_proc.h"
 
 namespace fs = std::filesystem;
 using fixtures::Argb;
@@ -208,6 +209,23 @@ TEST_F(HostileRun, LongLineAtTheFinalPromptTakesLittleMemory) {
   int status = run.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   EXPECT_EQ(run.out(), "-Done-\r\n>");
+}
+
+// In a container or chroot without /proc the program still finds its own folder: started by name
+// through PATH from another folder, it reads the image beside it and writes its data file there.
+TEST_F(HostileRun, WithoutProcTheProgramFindsItsFolder) {
+  if (std::string why = fixtures::WhyProcCannotBeHidden(); !why.empty()) GTEST_SKIP() << why;
+  fs::path folder = ToolFolder("no_proc", {{"tiny.bmp", TinyBmp()}});
+  std::vector<std::string> argv =
+      fixtures::WithoutProc("PATH=\"$0:$PATH\" exec pictoscribe tiny.bmp", {folder.string()});
+  fixtures::RunOptions options;
+  options.args.assign(argv.begin() + 1, argv.end());
+  options.start_in = elsewhere_;
+  options.clock = "";
+  fixtures::RunResult run = fixtures::RunProgram(argv[0], options, scratch_);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(DataFiles(folder).count("tiny.bmp"), 1u) << run.out;
 }
 
 }  // namespace

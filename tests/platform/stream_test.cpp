@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "support/file_size_limit.h"
 #include "support/files.h"
 
 namespace {
@@ -92,22 +93,47 @@ TEST_F(StreamTest, FolderThatCannotTakeTheFileIsAnError) {
 
 TEST_F(StreamTest, FailedWriteIsReportedAndRemovesTheFile) {
   // A file size limit makes write(2) fail with EFBIG, as a full disk would with ENOSPC.
-  struct rlimit old {};
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 1000;
-  setrlimit(RLIMIT_FSIZE, &small);
-
-  std::shared_ptr<TStream> out = TStream::WriteNew(Stem("big"), ".txt").value();
-  for (int i = 0; i < 20000; ++i) out->WriteLine("0123456789");
-  Result<std::string> name = out->Close();
-
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, old_handler);
+  Result<std::string> name = std::string();
+  {
+    fixtures::FileSizeLimit limit(1000);
+    std::shared_ptr<TStream> out = TStream::WriteNew(Stem("big"), ".txt").value();
+    for (int i = 0; i < 20000; ++i) out->WriteLine("0123456789");
+    name = out->Close();
+  }
   ASSERT_FALSE(name);
   EXPECT_EQ(name.error().message, "File too large");
   EXPECT_TRUE(Names().empty());
+}
+
+// A stream that cannot be written while its first name is taken names the file that failed, the
+// "-2" one it would have become, not the file that holds the first name and is whole.
+TEST_F(StreamTest, FailedWriteNamesTheFileItWouldHaveBecome) {
+  fixtures::WriteFile(folder_ / "big.txt", "mine");
+  std::shared_ptr<TStream> out = TStream::WriteNew(Stem("big"), ".txt").value();
+  Result<std::string> name = std::string();
+  {
+    fixtures::FileSizeLimit limit(1000);
+    for (int i = 0; i < 200; ++i) out->WriteLine("0123456789");
+    name = out->Close();
+  }
+  ASSERT_FALSE(name);
+  EXPECT_EQ(name.error().message, "File too large");
+  EXPECT_EQ(out->FailedName(), Stem("big-2.txt"));
+  EXPECT_EQ(Names(), std::vector<std::string>{"big.txt"});
+}
+
+// Publishing fails on the "-2" name (one byte too long for the file system) after the first name
+// was found taken: the failure is that name's.
+TEST_F(StreamTest, FailedPublishingNamesTheNameItFailedOn) {
+  const std::string stem(251, 'n');
+  fixtures::WriteFile(folder_ / (stem + ".txt"), "mine");
+  std::shared_ptr<TStream> out = TStream::WriteNew(Stem(stem), ".txt").value();
+  out->WriteLine("x");
+  Result<std::string> name = out->Close();
+  ASSERT_FALSE(name);
+  EXPECT_EQ(name.error().message, "File name too long");
+  EXPECT_EQ(out->FailedName(), Stem(stem + "-2.txt"));
+  EXPECT_EQ(Names(), std::vector<std::string>{stem + ".txt"});
 }
 
 }  // namespace

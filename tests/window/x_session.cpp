@@ -242,7 +242,10 @@ std::optional<Image> XServer::Screenshot(const std::string& window) const {
   fixtures::TempFolder folder("window_test_shot");
   std::string path = (folder / "window.ppm").string();
   int status = 0;
-  Run("import -window " + window + " -depth 8 ppm:" + Quote(path) + " 2>/dev/null", &status);
+  // For a window that is gone, import waits for a click to choose another one: the timeout ends
+  // that wait, so a program that died fails the test instead of hanging it.
+  Run("timeout 10 import -window " + window + " -depth 8 ppm:" + Quote(path) + " 2>/dev/null",
+      &status);
   std::string data = fixtures::ReadFile(path);
   if (status != 0) return std::nullopt;
   // Binary PPM: "P6", width, height, maximum value, one whitespace byte, then the pixels.

@@ -10,11 +10,14 @@ Result<std::string> T2DMap::Save() const {
   const std::string stem = "map-" + FileNameStamp();
   const std::string extension = ".txt";
 
-  const std::string name = stem + extension;
-  auto failed = [&](const Error& error) { return WithContext("cannot save " + name, error); };
+  // A failure names the file that failed: with a file of the second already there, that is the
+  // "-2" one, not the file that was saved whole.
+  auto failed = [](const std::string& name, const Error& error) {
+    return WithContext("cannot save " + name, error);
+  };
 
   Result<std::shared_ptr<TStream>> opened = TStream::WriteNew(stem, extension);
-  if (!opened) return failed(opened.error());
+  if (!opened) return failed(TStream::FreeName(stem, extension), opened.error());
   TStream& out = **opened;
   // A map without cells still writes one (empty) line per row.
   const std::int32_t columns = tiles.empty() ? 0 : width;
@@ -28,7 +31,7 @@ Result<std::string> T2DMap::Save() const {
   }
   out.WriteLine("");
   Result<std::string> closed = out.Close();
-  if (!closed) return failed(closed.error());
+  if (!closed) return failed(out.FailedName(), closed.error());
   return closed;
 }
 

@@ -106,7 +106,6 @@ bool ConvertImage(const std::string& cmd) {
   Print(cmd);
   std::string fileName = StripDir(cmd);
   std::string stem = DataFileStem(fileName, FileNameStamp());
-  std::string name = stem + ".bmx";
   std::optional<Error> create_error;
   std::shared_ptr<TStream> fileout;
   ColourCounts image;
@@ -134,14 +133,16 @@ bool ConvertImage(const std::string& cmd) {
   }
   Print(fileName + " ...");
   if (!fileout) {
-    ReportDataFileFailure("cannot create", name, create_error->message);
+    ReportDataFileFailure("cannot create", TStream::FreeName(stem, ".bmx"),
+                          create_error->message);
     return false;
   }
   ColourCounts legend;
   Result<std::string> written = FinishDataFile(*fileout, std::move(image), legend);
   if (!written) {
+    const std::string failed = fileout->FailedName();
     fileout.reset();
-    ReportDataFileFailure("could not write", name, written.error().message);
+    ReportDataFileFailure("could not write", failed, written.error().message);
     return false;
   }
   // Published: the image's counts join the registry, and the console shows its legend.
