@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pictoscribe/colour_counts.h"
+#include "pictoscribe/colour_list.h"
 
 // Counts a large image's values while it decodes, on a thread other than the decoding one: each
 // block of pixels is sorted by its lowest digit as soon as it has arrived, so that only the later
