@@ -274,14 +274,17 @@ std::vector<std::string> GameArtBatch(const fs::path& files, const fs::path& til
 }  // namespace
 
 // Environment: PICTOSCRIBE_BENCH_BINARY runs another build of the program; PICTOSCRIBE_BENCH_ONLY
-// set to "art" runs only the real-art batch; PICTOSCRIBE_BENCH_ART_TO=FOLDER only writes the
+// runs only the workloads whose names hold its text ("real": only the real-art batch, whose
+// inputs alone are then made); PICTOSCRIBE_BENCH_ART_TO=FOLDER only writes the
 // real-art batch's images there, listed in FOLDER/images.txt. GAME_ART names the folder of bench/fetch-game-art
 // (default: game-art in the build folder).
 int main(int, char** argv) {
   const char* binary_env = std::getenv("PICTOSCRIBE_BENCH_BINARY");
   const fs::path binary = binary_env && *binary_env ? fs::path(binary_env) : fs::path(PICTOSCRIBE_BINARY);
-  const char* only = std::getenv("PICTOSCRIBE_BENCH_ONLY");
-  const bool art_only = only && std::string(only) == "art";
+  const char* only_env = std::getenv("PICTOSCRIBE_BENCH_ONLY");
+  const std::string only = only_env ? only_env : "";
+  auto chosen = [&](const std::string& name) { return name.find(only) != std::string::npos; };
+  const bool art_only = only == "real";
   const char* art_env = std::getenv("GAME_ART");
   const fs::path art = art_env && *art_env ? fs::path(art_env)
                                           : fs::absolute(argv[0]).parent_path().parent_path() / "game-art";
@@ -335,14 +338,16 @@ int main(int, char** argv) {
   }
 
   bool ok = true;
-  for (const Workload& w : timed) ok = MeasureTime(w, program, folder) && ok;
-  for (const Workload& w : memory) ok = MeasureMemory(w, program) && ok;
+  for (const Workload& w : timed) ok = (!chosen(w.name) || MeasureTime(w, program, folder)) && ok;
+  for (const Workload& w : memory) ok = (!chosen(w.name) || MeasureMemory(w, program)) && ok;
 
   // The real-art batch, its program folder and console first on a memory file system, so that
   // no disk's write-back hides the program's own cost, then on the disk of the temporary folder.
   double largest_mib = 0;
-  std::vector<std::string> art_images = GameArtBatch(art / "files", inputs / "tiles", largest_mib);
-  if (art_images.empty()) {
+  std::vector<std::string> art_images;
+  if (chosen(" real game-art images")) art_images = GameArtBatch(art / "files", inputs / "tiles", largest_mib);
+  if (!chosen(" real game-art images")) {
+  } else if (art_images.empty()) {
     std::printf("real-art batch: skipped, no game art in %s (bench/fetch-game-art fetches it)\n",
                 art.c_str());
   } else {
