@@ -276,7 +276,8 @@ std::vector<std::string> GameArtBatch(const fs::path& files, const fs::path& til
 // Environment: PICTOSCRIBE_BENCH_BINARY runs another build of the program; PICTOSCRIBE_BENCH_ONLY
 // runs only the workloads whose names hold its text ("real": only the real-art batch, whose
 // inputs alone are then made); PICTOSCRIBE_BENCH_ART_TO=FOLDER only writes the
-// real-art batch's images there, listed in FOLDER/images.txt. GAME_ART names the folder of bench/fetch-game-art
+// real-art batch's images there, listed in FOLDER/images.txt; PICTOSCRIBE_BENCH_KEEP set keeps the
+// generated inputs. GAME_ART names the folder of bench/fetch-game-art
 // (default: game-art in the build folder).
 int main(int, char** argv) {
   const char* binary_env = std::getenv("PICTOSCRIBE_BENCH_BINARY");
@@ -374,6 +375,10 @@ int main(int, char** argv) {
     w.rounds = 3;
     ok = MeasureTime(w, program, folder) && ok;
   }
-  fs::remove_all(folder);
+  if (std::getenv("PICTOSCRIBE_BENCH_KEEP")) {
+    std::printf("inputs kept in %s\n", inputs.c_str());
+  } else {
+    fs::remove_all(folder);
+  }
   return ok ? 0 : 1;
 }

@@ -155,13 +155,9 @@ void LegendText::Release() {
 }
 
 void LegendText::Resize(std::size_t lines, std::size_t console_bytes, std::size_t file_bytes) {
-  auto fit = [](auto& buffer, std::size_t size) {
-    if (size > buffer.capacity()) buffer.reserve(std::max(size, buffer.capacity() + buffer.capacity() / 2));
-    buffer.resize(size);
-  };
-  fit(starts_, lines + 1);
-  fit(console_, console_bytes);
-  fit(file_, file_bytes);
+  starts_.resize(lines + 1);
+  console_.resize(console_bytes);
+  file_.resize(file_bytes);
 }
 
 void LegendText::Build(const ColourCounts& counts) {

@@ -3,7 +3,9 @@
 // legend can be kept as text and brought up to date by its changed lines alone.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -41,9 +43,32 @@ class LegendText {
   std::string_view ConsoleLines() const { return {console_.data(), console_.size()}; }
 
  private:
+  // A buffer whose room, once taken, is kept; what it grows by is left uninitialised.
   template <class T>
-  using Buffer = std::vector<T, UninitialisedAllocator<T>>;
-  // Sizes the buffers, growing their room by half again when it is short.
+  class Buffer {
+   public:
+    T* data() { return data_.get(); }
+    const T* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    // Grows the room by half again when it is short, keeping what the buffer holds.
+    void resize(std::size_t size) {
+      if (size > room_) {
+        std::size_t room = std::max(size, room_ + room_ / 2);
+        auto grown = std::make_unique_for_overwrite<T[]>(room);
+        std::copy(data_.get(), data_.get() + size_, grown.get());
+        data_ = std::move(grown);
+        room_ = room;
+      }
+      size_ = size;
+    }
+
+   private:
+    std::unique_ptr<T[]> data_;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
+  };
   void Resize(std::size_t lines, std::size_t console_bytes, std::size_t file_bytes);
 
   bool held_ = false;
