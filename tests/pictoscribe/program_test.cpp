@@ -300,6 +300,31 @@ TEST_F(Program, LargeImageKeepsEveryRowInOrder) {
                         "\r\nEndRem\r\n");
 }
 
+// The plain reference of a run: counts the image's pixels into `registry`, a std::map of every
+// pixel value seen so far, and returns the image's data file; `legend` gets the console's lines.
+std::string ReferenceDataFile(const std::string& name, int width, int height, const std::vector<Argb>& pixels,
+                              std::map<Argb, std::uint64_t>& registry, std::string& legend) {
+  std::string data = "#" + name.substr(0, name.size() - 4) + "\r\n";
+  for (int y = 0; y < height; ++y) {
+    data += "DefData ";
+    for (int x = 0; x < width; ++x) {
+      Argb p = pixels[static_cast<std::size_t>(y * width + x)];
+      data += std::string(x ? "," : "") + (p == kGrey ? "3" : p == kWhite ? "2" : "0");
+      ++registry[p];
+    }
+    data += "\r\n";
+  }
+  std::string file_legend;
+  for (const auto& [argb, count] : registry) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", argb);
+    std::string line = std::to_string(static_cast<std::int32_t>(argb)) + "\t" + hex + "\tx" + std::to_string(count) + "\r\n";
+    legend += line;
+    file_legend += "\t" + line;
+  }
+  return data + "\r\nRem Colors: \r\n" + file_legend + "EndRem\r\n";
+}
+
 // Images of every kind in one run, each data file and the console against a plain reference: a
 // std::map of every pixel value seen so far.
 TEST_F(Program, EveryKindOfImageMatchesAPlainReference) {
@@ -345,26 +370,8 @@ TEST_F(Program, EveryKindOfImageMatchesAPlainReference) {
   for (const Image& image : images) {
     fixtures::WriteFile(tool_ / image.name, fixtures::EncodePngArgb(image.width, image.height, image.pixels, image.alpha));
     args.push_back(image.name);
-    std::string data = "#" + image.name.substr(0, image.name.size() - 4) + "\r\n";
-    for (int y = 0; y < image.height; ++y) {
-      data += "DefData ";
-      for (int x = 0; x < image.width; ++x) {
-        Argb p = image.pixels[static_cast<std::size_t>(y * image.width + x)];
-        data += std::string(x ? "," : "") + (p == kGrey ? "3" : p == kWhite ? "2" : "0");
-        ++registry[p];
-      }
-      data += "\r\n";
-    }
     std::string legend;
-    std::string file_legend;
-    for (const auto& [argb, count] : registry) {
-      char hex[9];
-      std::snprintf(hex, sizeof hex, "%08X", argb);
-      std::string line = std::to_string(static_cast<std::int32_t>(argb)) + "\t" + hex + "\tx" + std::to_string(count) + "\r\n";
-      legend += line;
-      file_legend += "\t" + line;
-    }
-    expected_files.push_back(data + "\r\nRem Colors: \r\n" + file_legend + "EndRem\r\n");
+    expected_files.push_back(ReferenceDataFile(image.name, image.width, image.height, image.pixels, registry, legend));
     console += "\r\n" + image.name + "\r\n" + image.name + " ...\r\n" + legend;
   }
   fixtures::RunResult run = Run(args);
@@ -430,26 +437,8 @@ TEST_F(Program, PartlyChangingLegendsMatchAPlainReference) {
       expected_files.emplace_back();
       continue;
     }
-    std::string data = "#" + image.name.substr(0, image.name.size() - 4) + "\r\n";
-    for (int y = 0; y < image.height; ++y) {
-      data += "DefData ";
-      for (int x = 0; x < image.width; ++x) {
-        Argb p = image.pixels[static_cast<std::size_t>(y * image.width + x)];
-        data += std::string(x ? "," : "") + (p == kGrey ? "3" : p == kWhite ? "2" : "0");
-        ++registry[p];
-      }
-      data += "\r\n";
-    }
     std::string legend;
-    std::string file_legend;
-    for (const auto& [argb, count] : registry) {
-      char hex[9];
-      std::snprintf(hex, sizeof hex, "%08X", argb);
-      std::string line = std::to_string(static_cast<std::int32_t>(argb)) + "\t" + hex + "\tx" + std::to_string(count) + "\r\n";
-      legend += line;
-      file_legend += "\t" + line;
-    }
-    expected_files.push_back(data + "\r\nRem Colors: \r\n" + file_legend + "EndRem\r\n");
+    expected_files.push_back(ReferenceDataFile(image.name, image.width, image.height, image.pixels, registry, legend));
     console += legend;
   }
   fixtures::RunOptions options;

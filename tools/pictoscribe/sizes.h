@@ -1,13 +1,14 @@
 // Every size threshold of the conversion in one place. Which image size takes which path:
 //   below 2 Mi pixels (kAlongsidePixels): decoded on the calling thread in blocks of 64 Ki pixels
-//     (kBlockPixels) into one buffer, then counted by CountColours, on this thread alone below
-//     2 Mi pixels (2 * kPartPixels), which is every such image;
+//     (kBlockPixels) into one buffer, then counted by CountColours on this thread alone (work
+//     of fewer than 2 * kPartPixels items is never split);
 //   from 2 Mi pixels: decoded on a thread of its own in blocks of 256 Ki pixels
 //     (kAlongsideBlockPixels) while this thread writes the data lines and counts the blocks
-//     (BlockwiseCount), whose later passes run in up to WorkerCount() parts of 1 Mi pixels or more.
-// A legend of 64 Ki lines or more (2 * kLegendBlockLines) that is not kept as text is formatted
-// in blocks on up to kMostLegendParts threads; a legend of at most kMostKeptLegendLines lines is
-// kept as text for the next image when most of its lines came from earlier images.
+//     (BlockwiseCount): opaque pixels in a table of every opaque colour, the others sorted, the
+//     sort's later passes in up to WorkerCount() parts of at least kPartPixels items.
+// A legend of at most kMostKeptLegendLines lines is kept as text for the next image when most of
+// its lines came from earlier images. One that is not is formatted as it goes, in blocks of
+// kLegendBlockLines lines, on up to kMostLegendParts threads from 2 * kLegendBlockLines lines on.
 #pragma once
 
 #include <cstddef>
