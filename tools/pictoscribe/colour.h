@@ -45,6 +45,8 @@ class TColorMap {
   std::vector<TColor> Values() const;
 
   const ColourCounts& Counts() const { return counts_; }
+  // The registry becomes `counts`, as the first image's counts join an empty one.
+  void Replace(ColourCounts counts) { counts_ = std::move(counts); }
   // Adds an image's counts (AddCounts), or takes them off again (RemoveCounts).
   void AddImage(const ColourCounts& image) { AddCounts(counts_, image); }
   void RemoveImage(const ColourCounts& image) { RemoveCounts(counts_, image); }

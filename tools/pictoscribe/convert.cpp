@@ -93,17 +93,23 @@ bool WorthKeeping(const ColourCounts& registry, const ColourCounts& image) {
 // added, and publishes it under the name it returns. When it could not be written, nothing of it
 // is left behind and the registry is as it was. `text` holds the registry's legend, or is brought
 // to hold it where that pays (`more` tells whether further images follow).
-Result<std::string> FinishDataFile(TStream& fileout, const ColourCounts& image, LegendText& text, bool more) {
+Result<std::string> FinishDataFile(TStream& fileout, ColourCounts image, LegendText& text, bool more) {
+  // The first image's list becomes the registry as it is: a copy would be held beside it.
+  const bool first = TColor::colorMap.Empty();
   try {
     fileout.WriteLine("");
     fileout.WriteLine("Rem Colors: ");
-    TColor::colorMap.AddImage(image);
+    if (first) {
+      TColor::colorMap.Replace(std::move(image));
+    } else {
+      TColor::colorMap.AddImage(image);
+    }
   } catch (const std::bad_alloc&) {
     return SystemError(ENOMEM);
   }
   const ColourCounts& registry = TColor::colorMap.Counts();
   try {
-    if (!WorthKeeping(registry, image)) {
+    if (first || !WorthKeeping(registry, image)) {
       text.Release();
     } else if (text.Held()) {
       text.Update(registry, image);
@@ -126,7 +132,11 @@ Result<std::string> FinishDataFile(TStream& fileout, const ColourCounts& image, 
     written = SystemError(ENOMEM);  // the unfinished file goes with its stream
   }
   if (!written) {
-    TColor::colorMap.RemoveImage(image);
+    if (first) {
+      TColor::colorMap.Clear();
+    } else {
+      TColor::colorMap.RemoveImage(image);
+    }
     text.Drop();
   }
   return written;
@@ -170,7 +180,7 @@ bool ConvertImage(const std::string& cmd, LegendText& text, bool more) {
     ReportDataFileFailure("cannot create", name, create_error->message);
     return false;
   }
-  Result<std::string> written = FinishDataFile(*fileout, image, text, more);
+  Result<std::string> written = FinishDataFile(*fileout, std::move(image), text, more);
   if (!written) {
     fileout.reset();
     ReportDataFileFailure("could not write", name, written.error().message);
