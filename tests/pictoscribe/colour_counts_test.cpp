@@ -107,7 +107,8 @@ TEST(CountColours, RunsAndPixelsCountAlike) {
   }
 }
 
-// A large image counted block by block as it decodes: blocks of any size, the last one short.
+// A large image counted block by block as it decodes: blocks of any size, the last one short;
+// and one large enough for its opaque pixels to be counted in a table, the others sorted.
 TEST(BlockwiseCount, EqualsAPlainReferenceOnEveryKindOfImage) {
   struct Case {
     const char* name;
@@ -122,6 +123,18 @@ TEST(BlockwiseCount, EqualsAPlainReferenceOnEveryKindOfImage) {
       {"random", Random(size), std::size_t{1} << 20},
       {"one colour", std::vector<std::uint32_t>(size, 0xFF123456u), std::size_t{1} << 18},
       {"small, one block", Photo(5000, true), 5000},
+      {"opaque and other pixels, large enough for the opaque table", [] {
+         // A million opaque values, and every seventh pixel one of 4096 translucent ones.
+         std::vector<std::uint32_t> pixels((std::size_t{8} << 20) + 777);
+         std::uint32_t seed = 1;
+         for (std::size_t i = 0; i < pixels.size(); ++i) {
+           seed = seed * 1664525u + 1013904223u;
+           pixels[i] = i % 7 == 0 ? (seed >> 20) * 0x10101u : 0xFF000000u | seed >> 12;
+         }
+         pixels[3] = 0xFF000000u;  // the lowest and highest opaque values
+         pixels[5] = 0xFFFFFFFFu;
+         return pixels;
+       }(), std::size_t{1} << 18},
   };
   for (const Case& c : cases) {
     BlockwiseCount count(c.pixels.size());

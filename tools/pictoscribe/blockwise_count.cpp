@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "pictoscribe/radix_passes.h"
+#include "pictoscribe/sizes.h"
 
 using namespace radix;
 
@@ -50,6 +51,10 @@ std::vector<Histogram> Starts(const std::vector<std::uint32_t>& table, std::size
 }  // namespace
 
 void BlockwiseCount::Add(const std::uint32_t* pixels, std::size_t count) {
+  if (size_ < sizes::kOpaqueTablePixels) {
+    AddSorted(pixels, count);
+    return;
+  }
   if (others_.size() < count) others_.resize(count);
   std::uint32_t* end = opaque_.Add(pixels, pixels + count, others_.data());
   std::size_t others = static_cast<std::size_t>(end - others_.data());

@@ -4,8 +4,10 @@
 //     of fewer than 2 * kPartPixels items is never split);
 //   from 2 Mi pixels: decoded on a thread of its own in blocks of 256 Ki pixels
 //     (kAlongsideBlockPixels) while this thread writes the data lines and counts the blocks
-//     (BlockwiseCount): opaque pixels in a table of every opaque colour, the others sorted, the
-//     sort's later passes in up to WorkerCount() parts of at least kPartPixels items.
+//     (BlockwiseCount), all of them sorted, the sort's later passes in up to WorkerCount() parts
+//     of at least kPartPixels items;
+//   from 8 Mi pixels (kOpaqueTablePixels), where the sort's two buffers would take as much as
+//     the table: opaque pixels counted in a table of every opaque colour (64 MiB) instead.
 // A legend of at most kMostKeptLegendLines lines is kept as text for the next image when most of
 // its lines came from earlier images. One that is not is formatted as it goes, in blocks of
 // kLegendBlockLines lines, on up to kMostLegendParts threads from 2 * kLegendBlockLines lines on.
@@ -18,6 +20,7 @@ namespace sizes {
 constexpr int kBlockPixels = 1 << 16;
 constexpr std::size_t kAlongsidePixels = std::size_t{1} << 21;
 constexpr int kAlongsideBlockPixels = 1 << 18;
+constexpr std::size_t kOpaqueTablePixels = std::size_t{1} << 23;
 // Work below 2 * kPartPixels items is done on the calling thread alone.
 constexpr std::size_t kPartPixels = std::size_t{1} << 20;
 constexpr std::size_t kLegendBlockLines = std::size_t{1} << 15;
