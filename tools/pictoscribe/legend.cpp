@@ -230,8 +230,9 @@ void LegendText::Update(const ColourCounts& counts, const ColourCounts& image) {
     const std::uint64_t from = change.old_start + change.old_length;
     const std::uint64_t to = k + 1 == c ? old_console : changes_[k + 1].old_start;
     const std::size_t first_old = at + 1 - added;  // the first of those lines' old index
+    const std::size_t lines = (k + 1 == c ? counts.size() : next) - 1 - at;
     std::memmove(console + from + growth, console + from, to - from);
-    std::memmove(file + from + first_old + growth + added, file + from + first_old, to - from + (next - 1 - at));
+    std::memmove(file + from + first_old + growth + added, file + from + first_old, to - from + lines);
     for (std::size_t j = next; j-- > at + 1;) starts[j] = starts[j - added] + growth;
     // The changed line itself, where the line it replaces (or comes before) started.
     growth -= length - change.old_length;
