@@ -16,21 +16,21 @@ namespace bench {
 
 namespace {
 
-// Writes a side x side PNG whose rows `fill_row(y, samples)` fills, 3 or 4 samples a pixel.
+// Writes a width x height PNG whose rows `fill_row(y, samples)` fills, 3 or 4 samples a pixel.
 // libpng's own error handling ends the program on a failure, which is enough here.
-void WritePng(const std::filesystem::path& path, int side, int channels,
+void WritePng(const std::filesystem::path& path, int width, int height, int channels,
               const std::function<void(int, std::vector<unsigned char>&)>& fill_row) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) throw std::runtime_error("cannot create " + path.string());
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), 8,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<unsigned char> row(static_cast<std::size_t>(side) * static_cast<std::size_t>(channels));
-  for (int y = 0; y < side; ++y) {
+  std::vector<unsigned char> row(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
+  for (int y = 0; y < height; ++y) {
     fill_row(y, row);
     png_write_row(png, row.data());
   }
@@ -65,7 +65,7 @@ void WriteSpritePng(const std::filesystem::path& path, int side, int index) {
     double y = side * (0.3 + 0.4 * (random() % 1000) / 1000.0);
     blobs.push_back({x, y, radius, static_cast<int>(random() % palette.size())});
   }
-  WritePng(path, side, 4, [&](int y, std::vector<unsigned char>& row) {
+  WritePng(path, side, side, 4, [&](int y, std::vector<unsigned char>& row) {
     for (int x = 0; x < side; ++x) {
       unsigned char* p = &row[static_cast<std::size_t>(x) * 4];
       p[0] = p[1] = p[2] = p[3] = 0;  // transparent black
@@ -95,7 +95,7 @@ std::uint64_t WritePhotoPng(const std::filesystem::path& path, int side, bool tr
     seed = seed * 1664525u + 1013904223u;
     return static_cast<int>((seed >> 24) % 13) - 6;
   };
-  WritePng(path, side, channels, [&](int y, std::vector<unsigned char>& row) {
+  WritePng(path, side, side, channels, [&](int y, std::vector<unsigned char>& row) {
     for (int x = 0; x < side; ++x) {
       double u = x / double(side), v = y / double(side);
       int base[4] = {
@@ -120,8 +120,20 @@ std::uint64_t WritePhotoPng(const std::filesystem::path& path, int side, bool tr
 
 void WriteRandomColourPng(const std::filesystem::path& path, int side) {
   std::mt19937 random(static_cast<std::uint32_t>(side));
-  WritePng(path, side, 3, [&](int, std::vector<unsigned char>& row) {
+  WritePng(path, side, side, 3, [&](int, std::vector<unsigned char>& row) {
     for (unsigned char& sample : row) sample = static_cast<unsigned char>(random() >> 24);
+  });
+}
+
+void WriteArgbPng(const std::filesystem::path& path, int width, int height, const std::uint32_t* argb) {
+  WritePng(path, width, height, 4, [&](int y, std::vector<unsigned char>& row) {
+    const std::uint32_t* p = argb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x) {
+      row[4 * static_cast<std::size_t>(x)] = static_cast<unsigned char>(p[x] >> 16);
+      row[4 * static_cast<std::size_t>(x) + 1] = static_cast<unsigned char>(p[x] >> 8);
+      row[4 * static_cast<std::size_t>(x) + 2] = static_cast<unsigned char>(p[x]);
+      row[4 * static_cast<std::size_t>(x) + 3] = static_cast<unsigned char>(p[x] >> 24);
+    }
   });
 }
 

@@ -20,3 +20,10 @@ std::uint64_t WritePhotoPng(const std::filesystem::path& path, int side, bool tr
 void WriteRandomColourPng(const std::filesystem::path& path, int side);
 
 }  // namespace bench
+
+namespace bench {
+
+// Writes `width` x `height` ARGB pixels as an RGBA PNG.
+void WriteArgbPng(const std::filesystem::path& path, int width, int height, const std::uint32_t* argb);
+
+}  // namespace bench

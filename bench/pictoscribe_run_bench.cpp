@@ -13,7 +13,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@ constexpr int kMemoryRounds = 3;
 struct Sample {
   double seconds = 0;
   double peak_mib = 0;
+  double faults = 0;  // page faults, minor and major
   bool ok = false;
 };
 
@@ -43,6 +46,7 @@ Sample Finish(pid_t pid, std::chrono::steady_clock::time_point start) {
   Sample sample;
   sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   sample.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  sample.faults = static_cast<double>(usage.ru_minflt + usage.ru_majflt);
   sample.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return sample;
 }
@@ -122,15 +126,21 @@ struct Workload {
   double decoded_mib;   // the largest image, decoded at 4 bytes a pixel
   double goal = 0;      // run time at most this times the floor; 0: memory only
   double stretch = 0;   // a further goal worth reaching; 0: none
+  double memory_times = 3;  // peak memory goal: this times the decoded image + 16 MiB; 0: none
+  int rounds = kTimedRounds;
 };
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
-// Peak memory of the run against 3 x the decoded image + 16 MiB.
+// Peak memory of the run against its goal: a multiple of the decoded image + 16 MiB.
 void ReportMemory(const Workload& w, double peak_mib) {
-  double limit = 3 * w.decoded_mib + 16;
-  std::printf("  peak memory %.1f MiB, goal <= %.1f MiB (3 x the decoded image of %.1f MiB + 16): %s\n",
-              peak_mib, limit, w.decoded_mib, Verdict(peak_mib <= limit));
+  if (w.memory_times == 0) {
+    std::printf("  peak memory %.1f MiB (the largest image decoded: %.1f MiB)\n", peak_mib, w.decoded_mib);
+    return;
+  }
+  double limit = w.memory_times * w.decoded_mib + 16;
+  std::printf("  peak memory %.1f MiB, goal <= %.1f MiB (%g x the decoded image of %.1f MiB + 16): %s\n",
+              peak_mib, limit, w.memory_times, w.decoded_mib, Verdict(peak_mib <= limit));
 }
 
 bool MeasureTime(const Workload& w, const fs::path& program, const fs::path& scratch) {
@@ -141,8 +151,8 @@ bool MeasureTime(const Workload& w, const fs::path& program, const fs::path& scr
     std::printf("%s: the run failed\n", w.name.c_str());
     return false;
   }
-  std::vector<double> floor_s, run_s, ratios, peaks;
-  for (int round = 0; round < kTimedRounds; ++round) {
+  std::vector<double> floor_s, run_s, ratios, peaks, faults, floor_faults;
+  for (int round = 0; round < w.rounds; ++round) {
     Sample floor = RunFloor(w.images, bytes, scratch / "floor.out");
     Sample run = RunProgram(program, w.images);
     std::uint64_t written = TakeOutput(program);
@@ -156,14 +166,19 @@ bool MeasureTime(const Workload& w, const fs::path& program, const fs::path& scr
     run_s.push_back(run.seconds);
     ratios.push_back(run.seconds / floor.seconds);
     peaks.push_back(run.peak_mib);
+    faults.push_back(run.faults);
+    floor_faults.push_back(floor.faults);
   }
   double ratio = Median(ratios);
   std::printf("%s: floor %.3f s, run %.3f s (medians of %d rounds; %.1f MB written a run)\n",
-              w.name.c_str(), Median(floor_s), Median(run_s), kTimedRounds, static_cast<double>(bytes) / 1e6);
-  std::printf("  run / floor %.2f x, goal <= %.1f x: %s", ratio, w.goal, Verdict(ratio <= w.goal));
+              w.name.c_str(), Median(floor_s), Median(run_s), w.rounds, static_cast<double>(bytes) / 1e6);
+  std::printf("  page faults: run %.0f, floor %.0f\n", Median(faults), Median(floor_faults));
+  std::printf("  run / floor %.2f x", ratio);
+  if (w.goal > 0) std::printf(", goal <= %.1f x: %s", w.goal, Verdict(ratio <= w.goal));
   if (w.stretch > 0) std::printf("; stretch <= %.1f x: %s", w.stretch, Verdict(ratio <= w.stretch));
   std::printf("\n");
   ReportMemory(w, Median(peaks));
+  std::fflush(stdout);
   return true;
 }
 
@@ -183,50 +198,187 @@ bool MeasureMemory(const Workload& w, const fs::path& program) {
   return true;
 }
 
+// A folder of its own under `parent`, with a copy of the program in a subfolder; empty when it
+// cannot be made.
+fs::path MakeRunFolder(const fs::path& parent, const fs::path& binary) {
+  std::string temp = (parent / "pictoscribe_bench_XXXXXX").string();
+  if (!mkdtemp(temp.data())) return {};
+  fs::path folder = temp;
+  fs::create_directories(folder / "program");
+  fs::copy_file(binary, folder / "program" / "pictoscribe");
+  return folder;
+}
+
+bool IsTmpfs(const fs::path& path) {
+  struct statfs info {};
+  return statfs(path.c_str(), &info) == 0 && info.f_type == TMPFS_MAGIC;
+}
+
+// The real-art batch from the unpacked game data packages (bench/fetch-game-art): every PNG and
+// JPEG they hold but the droid animation strips, and 32 x 32 tiles cut from the tile sheets,
+// each tile with any pixel that is not fully transparent written as a PNG of its own; so about a
+// thousand sprites, tiles and backgrounds of mixed sizes. Returns the images in name order and
+// the largest one's decoded size in MiB; no images when the art is not there.
+std::vector<std::string> GameArtBatch(const fs::path& files, const fs::path& tiles, double& largest_mib) {
+  std::vector<std::string> images;
+  largest_mib = 0;
+  if (!fs::is_directory(files)) return images;
+  fs::create_directories(tiles);
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::recursive_directory_iterator(files)) {
+    std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".png" || ext == ".jpg")) found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  const std::vector<std::string> sheets = {"main.png", "floor.png", "wall.png", "player.png", "feat.png", "gui.png"};
+  constexpr int kTile = 32;
+  constexpr int kTileEvery = 7;  // a seventh of each sheet's tiles
+  for (const fs::path& path : found) {
+    Result<std::unique_ptr<PixmapReader>> opened = OpenPixmap(path.string());
+    if (!opened) continue;
+    PixmapReader& reader = **opened;
+    const int w = reader.Width(), h = reader.Height();
+    // The droid strips: 24 JPEGs of 4224 x 180, 50,000 to 130,000 colours each.
+    if (path.extension() == ".jpg" && w == 4224) continue;
+    largest_mib = std::max(largest_mib, MiB(4.0 * w * h));
+    if (std::find(sheets.begin(), sheets.end(), path.filename().string()) == sheets.end()) {
+      images.push_back(path.string());
+      continue;
+    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (!reader.ReadRows(pixels.data(), h)) continue;
+    std::vector<std::uint32_t> tile(kTile * kTile);
+    int index = 0;
+    for (int ty = 0; ty + kTile <= h; ty += kTile) {
+      for (int tx = 0; tx + kTile <= w; tx += kTile) {
+        bool shown = false;
+        for (int y = 0; y < kTile; ++y) {
+          for (int x = 0; x < kTile; ++x) {
+            std::uint32_t p = pixels[static_cast<std::size_t>(ty + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx + x)];
+            tile[static_cast<std::size_t>(y * kTile + x)] = p;
+            shown = shown || (p >> 24) != 0;
+          }
+        }
+        if (!shown || index++ % kTileEvery != 0) continue;
+        char name[64];
+        std::snprintf(name, sizeof name, "%s-%04d.png", path.stem().c_str(), index);
+        fs::path out = tiles / name;
+        bench::WriteArgbPng(out, kTile, kTile, tile.data());
+        images.push_back(out.string());
+      }
+    }
+  }
+  return images;
+}
+
 }  // namespace
 
-int main() {
-  std::string temp = (fs::temp_directory_path() / "pictoscribe_bench_XXXXXX").string();
-  if (!mkdtemp(temp.data())) {
+// Environment: PICTOSCRIBE_BENCH_BINARY runs another build of the program; PICTOSCRIBE_BENCH_ONLY
+// runs only the workloads whose names hold its text ("real": only the real-art batch, whose
+// inputs alone are then made); PICTOSCRIBE_BENCH_ART_TO=FOLDER only writes the
+// real-art batch's images there, listed in FOLDER/images.txt; PICTOSCRIBE_BENCH_KEEP set keeps the
+// generated inputs. GAME_ART names the folder of bench/fetch-game-art
+// (default: game-art in the build folder).
+int main(int, char** argv) {
+  const char* binary_env = std::getenv("PICTOSCRIBE_BENCH_BINARY");
+  const fs::path binary = binary_env && *binary_env ? fs::path(binary_env) : fs::path(PICTOSCRIBE_BINARY);
+  const char* only_env = std::getenv("PICTOSCRIBE_BENCH_ONLY");
+  const std::string only = only_env ? only_env : "";
+  auto chosen = [&](const std::string& name) { return name.find(only) != std::string::npos; };
+  const bool art_only = only == "real";
+  const char* art_env = std::getenv("GAME_ART");
+  const fs::path art = art_env && *art_env ? fs::path(art_env)
+                                          : fs::absolute(argv[0]).parent_path().parent_path() / "game-art";
+  if (const char* to = std::getenv("PICTOSCRIBE_BENCH_ART_TO"); to && *to) {
+    // Only writes the real-art batch's images there and lists them in images.txt, for runs by hand.
+    double largest_mib = 0;
+    std::vector<std::string> images = GameArtBatch(art / "files", fs::path(to) / "tiles", largest_mib);
+    std::FILE* list = std::fopen((fs::path(to) / "images.txt").c_str(), "w");
+    for (const std::string& image : images) std::fprintf(list, "%s\n", image.c_str());
+    std::fclose(list);
+    return images.empty() ? 1 : 0;
+  }
+  const fs::path folder = MakeRunFolder(fs::temp_directory_path(), binary);
+  if (folder.empty()) {
     std::perror("pictoscribe_run_bench: mkdtemp");
     return 1;
   }
-  const fs::path folder = temp;
   const fs::path inputs = folder / "inputs";
   const fs::path program = folder / "program" / "pictoscribe";
   fs::create_directories(inputs);
-  fs::create_directories(program.parent_path());
-  fs::copy_file(PICTOSCRIBE_BINARY, program);
 
   auto image_mib = [](int side) { return MiB(4.0 * side * side); };
   std::vector<Workload> timed;
-  Workload sprites{"200 sprites, 256 x 256 RGBA, in one run", {}, image_mib(256), 2.0, 1.5};
-  for (int i = 0; i < 200; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "sprite-%03d.png", i);
-    bench::WriteSpritePng(inputs / name, 256, i);
-    sprites.images.push_back((inputs / name).string());
-  }
-  timed.push_back(sprites);
   std::vector<Workload> memory;
-  for (bool translucent : {true, false}) {
-    fs::path png = inputs / (translucent ? "photo-translucent.png" : "photo-opaque.png");
-    std::uint64_t distinct = bench::WritePhotoPng(png, 4096, translucent);
-    std::string name = std::string("4096 x 4096 photo, ") + (translucent ? "alpha below 255" : "opaque") +
-                       ", " + std::to_string(distinct) + " distinct values";
-    timed.push_back({name, {png.string()}, image_mib(4096), translucent ? 1.5 : 1.3, translucent ? 1.3 : 0});
-    if (!translucent) memory.push_back({name + ", twice in one run", {png.string(), png.string()}, image_mib(4096)});
-  }
-  for (int side : {1024, 2048}) {
-    fs::path png = inputs / ("random-" + std::to_string(side) + ".png");
-    bench::WriteRandomColourPng(png, side);
-    memory.push_back({std::to_string(side) + " x " + std::to_string(side) + " random colours",
-                      {png.string()}, image_mib(side)});
+  if (!art_only) {
+    Workload sprites{"200 sprites, 256 x 256 RGBA, in one run", {}, image_mib(256), 2.0, 1.5};
+    for (int i = 0; i < 200; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "sprite-%03d.png", i);
+      bench::WriteSpritePng(inputs / name, 256, i);
+      sprites.images.push_back((inputs / name).string());
+    }
+    timed.push_back(sprites);
+    for (bool translucent : {true, false}) {
+      fs::path png = inputs / (translucent ? "photo-translucent.png" : "photo-opaque.png");
+      std::uint64_t distinct = bench::WritePhotoPng(png, 4096, translucent);
+      std::string name = std::string("4096 x 4096 photo, ") + (translucent ? "alpha below 255" : "opaque") +
+                         ", " + std::to_string(distinct) + " distinct values";
+      Workload photo{name, {png.string()}, image_mib(4096), translucent ? 1.5 : 1.2, translucent ? 1.3 : 1.0};
+      // The opaque photo's peak: the decoded image + 16 MiB.
+      if (!translucent) photo.memory_times = 1;
+      timed.push_back(photo);
+      if (!translucent) memory.push_back({name + ", twice in one run", {png.string(), png.string()}, image_mib(4096)});
+    }
+    for (int side : {1024, 2048}) {
+      fs::path png = inputs / ("random-" + std::to_string(side) + ".png");
+      bench::WriteRandomColourPng(png, side);
+      memory.push_back({std::to_string(side) + " x " + std::to_string(side) + " random colours",
+                        {png.string()}, image_mib(side)});
+    }
   }
 
   bool ok = true;
-  for (const Workload& w : timed) ok = MeasureTime(w, program, folder) && ok;
-  for (const Workload& w : memory) ok = MeasureMemory(w, program) && ok;
-  fs::remove_all(folder);
+  for (const Workload& w : timed) ok = (!chosen(w.name) || MeasureTime(w, program, folder)) && ok;
+  for (const Workload& w : memory) ok = (!chosen(w.name) || MeasureMemory(w, program)) && ok;
+
+  // The real-art batch, its program folder and console first on a memory file system, so that
+  // no disk's write-back hides the program's own cost, then on the disk of the temporary folder.
+  double largest_mib = 0;
+  std::vector<std::string> art_images;
+  if (chosen(" real game-art images")) art_images = GameArtBatch(art / "files", inputs / "tiles", largest_mib);
+  if (!chosen(" real game-art images")) {
+  } else if (art_images.empty()) {
+    std::printf("real-art batch: skipped, no game art in %s (bench/fetch-game-art fetches it)\n",
+                art.c_str());
+  } else {
+    Workload batch{std::to_string(art_images.size()) + " real game-art images in one run", art_images,
+                   largest_mib, 2.0, 1.3};
+    // A registry of every colour of the run must be held for its legend: its peak is reported.
+    batch.memory_times = 0;
+    const fs::path shm = "/dev/shm";
+    if (IsTmpfs(shm)) {
+      fs::path on_tmpfs = MakeRunFolder(shm, binary);
+      if (!on_tmpfs.empty()) {
+        Workload w = batch;
+        w.name += ", on tmpfs";
+        ok = MeasureTime(w, on_tmpfs / "program" / "pictoscribe", on_tmpfs) && ok;
+        fs::remove_all(on_tmpfs);
+      }
+    } else {
+      std::printf("real-art batch on tmpfs: skipped, /dev/shm is not a tmpfs\n");
+    }
+    Workload w = batch;
+    w.name += ", on disk (" + fs::temp_directory_path().string() + ")";
+    w.goal = 0;  // only reported: it follows from the run on tmpfs, plus the disk's own cost
+    w.stretch = 0;
+    w.rounds = 3;
+    ok = MeasureTime(w, program, folder) && ok;
+  }
+  if (std::getenv("PICTOSCRIBE_BENCH_KEEP")) {
+    std::printf("inputs kept in %s\n", inputs.c_str());
+  } else {
+    fs::remove_all(folder);
+  }
   return ok ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // Counting an image's values by sorting them, whole or block by block as it decodes, and summing
 // sorted lists, checked against a plain reference (a sorted copy) on images of every kind: runs
 // of few colours (sorted as runs), photo-like and random values (sorted pixel by pixel), large
-// enough to be counted in parts, and counts past 32 bits.
+// enough to be counted in parts, and counts past 32 bits; and adding a list into another in place.
 #include "pictoscribe/blockwise_count.h"
 #include "pictoscribe/colour_counts.h"
 
@@ -107,7 +107,8 @@ TEST(CountColours, RunsAndPixelsCountAlike) {
   }
 }
 
-// A large image counted block by block as it decodes: blocks of any size, the last one short.
+// A large image counted block by block as it decodes: blocks of any size, the last one short;
+// and one large enough for its opaque pixels to be counted in a table, the others sorted.
 TEST(BlockwiseCount, EqualsAPlainReferenceOnEveryKindOfImage) {
   struct Case {
     const char* name;
@@ -122,6 +123,18 @@ TEST(BlockwiseCount, EqualsAPlainReferenceOnEveryKindOfImage) {
       {"random", Random(size), std::size_t{1} << 20},
       {"one colour", std::vector<std::uint32_t>(size, 0xFF123456u), std::size_t{1} << 18},
       {"small, one block", Photo(5000, true), 5000},
+      {"opaque and other pixels, large enough for the opaque table", [] {
+         // A million opaque values, and every seventh pixel one of 4096 translucent ones.
+         std::vector<std::uint32_t> pixels((std::size_t{8} << 20) + 777);
+         std::uint32_t seed = 1;
+         for (std::size_t i = 0; i < pixels.size(); ++i) {
+           seed = seed * 1664525u + 1013904223u;
+           pixels[i] = i % 7 == 0 ? (seed >> 20) * 0x10101u : 0xFF000000u | seed >> 12;
+         }
+         pixels[3] = 0xFF000000u;  // the lowest and highest opaque values
+         pixels[5] = 0xFFFFFFFFu;
+         return pixels;
+       }(), std::size_t{1} << 18},
   };
   for (const Case& c : cases) {
     BlockwiseCount count(c.pixels.size());
@@ -156,23 +169,44 @@ TEST(ColourCounts, AListOfFewValuesGivesBackItsPixelBuffer) {
   }
 }
 
-TEST(SumCounts, AddsTheCountsOfEitherList) {
+// Adds `image` to a copy of `registry`, checks that taking it off again gives `registry` back, and
+// returns the sum.
+ColourCounts Added(const ColourCounts& registry, const ColourCounts& image) {
+  ColourCounts sum = registry;
+  AddCounts(sum, image);
+  ColourCounts undone = sum;
+  RemoveCounts(undone, image);
+  EXPECT_EQ(List(undone), List(registry)) << "taking the image off again";
+  return sum;
+}
+
+TEST(AddCounts, AddsTheCountsOfEitherListAndTakesThemOffAgain) {
   std::vector<std::uint32_t> first = Photo(50000, true);
   std::vector<std::uint32_t> second = Photo(30000, false);
   second.insert(second.end(), first.begin(), first.begin() + 20000);  // values in both lists
   std::vector<std::uint32_t> both = first;
   both.insert(both.end(), second.begin(), second.end());
   ColourCounts a = CountColours(first);
-  EXPECT_EQ(List(SumCounts(a, CountColours(second))), List(both));
-  EXPECT_EQ(List(a), List(first)) << "the first list stays as it is";
-  EXPECT_EQ(List(SumCounts(ColourCounts(), CountColours(second))), List(second));
-  EXPECT_EQ(List(SumCounts(a, ColourCounts())), List(first));
+  ColourCounts b = CountColours(second);
+  EXPECT_EQ(List(Added(a, b)), List(both));
+  EXPECT_EQ(List(Added(ColourCounts(), b)), List(second));
+  EXPECT_EQ(List(Added(a, ColourCounts())), List(first));
+  EXPECT_EQ(List(Added(a, a)), List([&] {
+              std::vector<std::uint32_t> twice = first;
+              twice.insert(twice.end(), first.begin(), first.end());
+              return twice;
+            }()));
+  // Values before, between and after every registry value.
+  ColourCounts registry{{5u, 9u, 0x80000000u}, {1u, 2u, 3u}};
+  ColourCounts image{{0u, 5u, 7u, 0x80000000u, 0xFFFFFFFFu}, {4u, 5u, 6u, 7u, 8u}};
+  EXPECT_EQ(List(Added(registry, image)),
+            (Listing{{0u, 4u}, {5u, 6u}, {7u, 6u}, {9u, 2u}, {0x80000000u, 10u}, {0xFFFFFFFFu, 8u}}));
 }
 
-TEST(SumCounts, CountsPassThirtyTwoBits) {
+TEST(AddCounts, CountsPassThirtyTwoBits) {
   ColourCounts a{{0x00ABCDEFu, 0xFF808080u}, {0xFFFFFFFFu, 3000000000u}};
   ColourCounts b{{0x00ABCDEFu, 0xFF808080u}, {2u, 3000000000u}};
-  EXPECT_EQ(List(SumCounts(a, b)), (Listing{{0x00ABCDEFu, 0x100000001u}, {0xFF808080u, 6000000000u}}));
+  EXPECT_EQ(List(Added(a, b)), (Listing{{0x00ABCDEFu, 0x100000001u}, {0xFF808080u, 6000000000u}}));
 }
 
 TEST(ColourCountsLowerBound, FindsAValueOrWhereItWouldGo) {

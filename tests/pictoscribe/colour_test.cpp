@@ -128,17 +128,20 @@ TEST_F(Registry, InsertSetsAndCountZeroRemoves) {
   EXPECT_FALSE(TColor::colorMap.ValueForKey(0x20000002u));
 }
 
-// An image's counts join the registry as a whole: the registry then lists the sums.
-TEST_F(Registry, ReplacedBySumWithAnImagesCounts) {
+// An image's counts join the registry as a whole: the registry then lists the sums; taken off
+// again, the registry is as it was.
+TEST_F(Registry, AnImagesCountsJoinAndLeaveAsAWhole) {
   TColor::Register(-16777216);
   TColor::Register(-16777216);
   TColor::Register(0);
   ColourCounts image{{0x80FFFFFFu, 0xFF000000u, 0xFFABCDEFu}, {2, 1, 1}};
-  TColor::colorMap.Replace(SumCounts(TColor::colorMap.Counts(), image));
+  TColor::colorMap.AddImage(image);
   EXPECT_EQ(List(TColor::colorMap),
             (Listing{{0, 1}, {static_cast<std::int32_t>(0x80FFFFFFu), 2}, {-16777216, 3}, {-5517841, 1}}));
   TColor::Register(-5517841);
   EXPECT_EQ(TColor::colorMap.ValueForKey(0xFFABCDEFu)->count, 2);
+  TColor::colorMap.RemoveImage(image);
+  EXPECT_EQ(List(TColor::colorMap), (Listing{{0, 1}, {-16777216, 2}, {-5517841, 1}}));
 }
 
 }  // namespace

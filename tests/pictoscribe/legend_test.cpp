@@ -8,6 +8,7 @@
 #include <random>
 #include <unistd.h>
 
+#include "pictoscribe/colour_counts.h"
 #include "pictoscribe/data_file.h"
 #include "platform/core/stream.h"
 #include "support/image_fixtures.h"
@@ -66,6 +67,66 @@ TEST(Legend, EmptyListListsNothing) {
   Written written = Legend(ColourCounts());
   EXPECT_EQ(written.console, "");
   EXPECT_EQ(written.file, "");
+}
+
+// The legend of a list formatted plainly, line by line: the console's lines, or the file's.
+std::string Plain(const ColourCounts& counts, bool tab) {
+  std::string out;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    if (tab) out += '\t';
+    AppendLegendText(out, counts.values[i], counts.counts[i]);
+    out += "\r\n";
+  }
+  return out;
+}
+
+// A list of `n` values drawn from `pool` values spread over the whole 32 bits (so they are
+// shared between lists), with counts of 1 to 3 digits and now and then past 32 bits.
+ColourCounts Image(std::mt19937& random, std::size_t n, std::uint32_t pool) {
+  std::vector<std::uint32_t> values;
+  for (std::size_t i = 0; i < n; ++i) values.push_back(static_cast<std::uint32_t>(random() % pool) * (0xFFFFFFFFu / (pool - 1)));
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  ColourCounts image;
+  for (std::uint32_t v : values) {
+    image.values.push_back(v);
+    image.counts.push_back(random() % 50 == 0 ? 0xFFFFFFFFull + random() % 7 : 1 + random() % (random() % 2 ? 9 : 999));
+  }
+  return image;
+}
+
+// The kept text, brought up to date image by image, always reads as the legend formatted anew:
+// new values before, between and after the others, shared ones whose lines grow longer, the
+// lowest and highest values, an image all new, one all shared, and one of a single value.
+TEST(LegendText, UpdatedImageByImageReadsAsTheLegendFormattedAnew) {
+  std::mt19937 random(7);
+  ColourCounts registry;
+  LegendText text;
+  std::vector<ColourCounts> images;
+  for (int i = 0; i < 40; ++i) images.push_back(Image(random, 1 + random() % 300, i < 20 ? 2000 : 500));
+  images.push_back(ColourCounts{{0u, 0xFFFFFFFFu}, {1u, 1u}});
+  images.push_back(registry);  // nothing yet: an image with no values
+  images.push_back(ColourCounts{{0x12345679u}, {99999u}});
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    AddCounts(registry, images[i]);
+    if (text.Held()) {
+      text.Update(registry, images[i]);
+    } else {
+      text.Build(registry);
+    }
+    ASSERT_TRUE(text.Held());
+    ASSERT_EQ(text.ConsoleLines(), Plain(registry, false)) << "after image " << i;
+    ASSERT_EQ(text.FileLines(), Plain(registry, true)) << "after image " << i;
+  }
+  ColourCounts all_shared = registry;  // every value again: every line changes
+  AddCounts(registry, all_shared);
+  text.Update(registry, all_shared);
+  EXPECT_EQ(text.ConsoleLines(), Plain(registry, false));
+  EXPECT_EQ(text.FileLines(), Plain(registry, true));
+  text.Drop();
+  EXPECT_FALSE(text.Held());
+  text.Build(ColourCounts());
+  EXPECT_EQ(text.FileLines(), "");
 }
 
 }  // namespace

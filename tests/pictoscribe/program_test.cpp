@@ -295,6 +295,31 @@ TEST_F(Program, LargeImageKeepsEveryRowInOrder) {
                         "\r\nEndRem\r\n");
 }
 
+// The plain reference of a run: counts the image's pixels into `registry`, a std::map of every
+// pixel value seen so far, and returns the image's data file; `legend` gets the console's lines.
+std::string ReferenceDataFile(const std::string& name, int width, int height, const std::vector<Argb>& pixels,
+                              std::map<Argb, std::uint64_t>& registry, std::string& legend) {
+  std::string data = "#" + name.substr(0, name.size() - 4) + "\r\n";
+  for (int y = 0; y < height; ++y) {
+    data += "DefData ";
+    for (int x = 0; x < width; ++x) {
+      Argb p = pixels[static_cast<std::size_t>(y * width + x)];
+      data += std::string(x ? "," : "") + (p == kGrey ? "3" : p == kWhite ? "2" : "0");
+      ++registry[p];
+    }
+    data += "\r\n";
+  }
+  std::string file_legend;
+  for (const auto& [argb, count] : registry) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", argb);
+    std::string line = std::to_string(static_cast<std::int32_t>(argb)) + "\t" + hex + "\tx" + std::to_string(count) + "\r\n";
+    legend += line;
+    file_legend += "\t" + line;
+  }
+  return data + "\r\nRem Colors: \r\n" + file_legend + "EndRem\r\n";
+}
+
 // Images of every kind in one run, each data file and the console against a plain reference: a
 // std::map of every pixel value seen so far.
 TEST_F(Program, EveryKindOfImageMatchesAPlainReference) {
@@ -340,26 +365,8 @@ TEST_F(Program, EveryKindOfImageMatchesAPlainReference) {
   for (const Image& image : images) {
     fixtures::WriteFile(tool_ / image.name, fixtures::EncodePngArgb(image.width, image.height, image.pixels, image.alpha));
     args.push_back(image.name);
-    std::string data = "#" + image.name.substr(0, image.name.size() - 4) + "\r\n";
-    for (int y = 0; y < image.height; ++y) {
-      data += "DefData ";
-      for (int x = 0; x < image.width; ++x) {
-        Argb p = image.pixels[static_cast<std::size_t>(y * image.width + x)];
-        data += std::string(x ? "," : "") + (p == kGrey ? "3" : p == kWhite ? "2" : "0");
-        ++registry[p];
-      }
-      data += "\r\n";
-    }
     std::string legend;
-    std::string file_legend;
-    for (const auto& [argb, count] : registry) {
-      char hex[9];
-      std::snprintf(hex, sizeof hex, "%08X", argb);
-      std::string line = std::to_string(static_cast<std::int32_t>(argb)) + "\t" + hex + "\tx" + std::to_string(count) + "\r\n";
-      legend += line;
-      file_legend += "\t" + line;
-    }
-    expected_files.push_back(data + "\r\nRem Colors: \r\n" + file_legend + "EndRem\r\n");
+    expected_files.push_back(ReferenceDataFile(image.name, image.width, image.height, image.pixels, registry, legend));
     console += "\r\n" + image.name + "\r\n" + image.name + " ...\r\n" + legend;
   }
   fixtures::RunResult run = Run(args);
@@ -369,6 +376,82 @@ TEST_F(Program, EveryKindOfImageMatchesAPlainReference) {
   for (std::size_t i = 0; i < images.size(); ++i) {
     EXPECT_TRUE(DataFile(images[i].name) == expected_files[i]) << images[i].name << " differs from the reference";
   }
+}
+
+// A run whose legend changes partly from image to image, as over a folder of game art: a first
+// image of many colours, then images that share some of them and bring a few new ones, the
+// lowest and highest values, an image of exactly the first one's colours (every line changes),
+// an image that does not load and one whose data file cannot be written (over the file size
+// limit), whose colours must not be listed after it. Every data file and the console against a
+// plain reference: a std::map of every pixel value of the images whose files were written.
+TEST_F(Program, PartlyChangingLegendsMatchAPlainReference) {
+  struct Image {
+    std::string name;
+    int width, height;
+    std::vector<Argb> pixels;
+    enum { kWritten, kNotLoaded, kNotWritten } fate = kWritten;
+  };
+  std::mt19937 random(11);
+  std::vector<Argb> palette;
+  for (int i = 0; i < 400; ++i) palette.push_back(static_cast<Argb>(random()) | (i % 3 ? 0xFF000000u : 0u));
+  // `n` pixels drawn from palette entries [first, first + span).
+  auto drawn = [&](std::size_t n, std::size_t first, std::size_t span) {
+    std::vector<Argb> pixels(n);
+    for (Argb& p : pixels) p = palette[first + random() % span];
+    return pixels;
+  };
+  std::vector<Image> images = {
+      {"first.png", 24, 20, drawn(480, 0, 200)},
+      {"shares.png", 10, 6, drawn(60, 180, 40)},
+      {"more.png", 8, 5, drawn(40, 150, 100)},
+      {"broken.png", 0, 0, {}, Image::kNotLoaded},
+      {"big.png", 300, 120, drawn(36000, 250, 150), Image::kNotWritten},
+      {"after.png", 9, 4, drawn(36, 230, 60)},
+      {"again.png", 24, 20, {}},
+      {"ends.png", 3, 1, {0x00000000u, 0xFFFFFFFFu, kGrey}},
+      {"last.png", 6, 5, drawn(30, 100, 250)},
+  };
+  images[6].pixels = images[0].pixels;  // the first image's colours again: every line of them changes
+  std::vector<std::string> args;
+  std::map<Argb, std::uint64_t> registry;
+  std::string console;
+  std::vector<std::string> expected_files;
+  for (const Image& image : images) {
+    args.push_back(image.name);
+    console += "\r\n" + image.name + "\r\n";
+    if (image.fate == Image::kNotLoaded) {
+      std::string png = fixtures::EncodePngArgb(40, 40, std::vector<Argb>(1600, 0xFF123456u), false);
+      fixtures::WriteFile(tool_ / image.name, png.substr(0, png.size() - 20));
+      console += "LoadPixmap Failed (1)\r\n";
+      expected_files.emplace_back();
+      continue;
+    }
+    fixtures::WriteFile(tool_ / image.name, fixtures::EncodePngArgb(image.width, image.height, image.pixels, true));
+    console += image.name + " ...\r\n";
+    if (image.fate == Image::kNotWritten) {
+      expected_files.emplace_back();
+      continue;
+    }
+    std::string legend;
+    expected_files.push_back(ReferenceDataFile(image.name, image.width, image.height, image.pixels, registry, legend));
+    console += legend;
+  }
+  fixtures::RunOptions options;
+  options.args = args;
+  options.file_size_limit = 40000;  // the big image's data lines alone take 73,000 bytes
+  fixtures::RunResult run = Run(options);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "pictoscribe: could not write data file big.png-05-Jun-2016-09-03-07.bmx: File too large\n");
+  EXPECT_TRUE(run.out == console + "-Done-\r\n>") << "the console differs from the reference";
+  std::vector<std::string> written;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    written.push_back(images[i].name);
+    if (images[i].fate != Image::kWritten) continue;
+    written.push_back(images[i].name + "-" + kStamp + ".bmx");
+    EXPECT_TRUE(DataFile(images[i].name) == expected_files[i]) << images[i].name << " differs from the reference";
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(Written(), written);
 }
 
 }  // namespace

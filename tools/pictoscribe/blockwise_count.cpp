@@ -1,11 +1,13 @@
-// BlockwiseCount: the first pass block by block as pixels arrive, the later ones over the whole
-// image in parts side by side, each part taking whole groups of digits.
+// BlockwiseCount: opaque pixels into their table as they arrive; of the others the first pass
+// block by block as they arrive, the later ones over all of them in parts side by side, each
+// part taking whole groups of digits.
 #include "pictoscribe/blockwise_count.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "pictoscribe/radix_passes.h"
+#include "pictoscribe/sizes.h"
 
 using namespace radix;
 
@@ -49,6 +51,24 @@ std::vector<Histogram> Starts(const std::vector<std::uint32_t>& table, std::size
 }  // namespace
 
 void BlockwiseCount::Add(const std::uint32_t* pixels, std::size_t count) {
+  if (size_ < sizes::kOpaqueTablePixels) {
+    AddSorted(pixels, count);
+    return;
+  }
+  if (others_.size() < count) others_.resize(count);
+  std::uint32_t* end = opaque_.Add(pixels, pixels + count, others_.data());
+  std::size_t others = static_cast<std::size_t>(end - others_.data());
+  if (others > 0) AddSorted(others_.data(), others);
+}
+
+ColourCounts BlockwiseCount::Finish() {
+  others_ = std::vector<std::uint32_t>();
+  ColourCounts counts = FinishSorted();
+  opaque_.MoveInto(counts);  // every opaque value is above every other
+  return counts;
+}
+
+void BlockwiseCount::AddSorted(const std::uint32_t* pixels, std::size_t count) {
   if (added_ == 0) {
     // Both buffers grow block by block, so the decoding thread never waits for all their pages
     // to be cleared at once.
@@ -76,7 +96,7 @@ void BlockwiseCount::Add(const std::uint32_t* pixels, std::size_t count) {
   added_ += count;
 }
 
-ColourCounts BlockwiseCount::Finish() {
+ColourCounts BlockwiseCount::FinishSorted() {
   if (added_ == 0) return {};
   const std::size_t n = added_;
   const std::size_t blocks = segments_.size() / (kLowestDigits + 1);

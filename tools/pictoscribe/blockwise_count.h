@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "pictoscribe/colour_counts.h"
+#include "pictoscribe/colour_list.h"
+#include "pictoscribe/opaque_table.h"
 
-// Counts a large image's values while it decodes, on a thread other than the decoding one: each
-// block of pixels is sorted by its lowest digit as soon as it has arrived, so that only the later
-// passes of the sort wait for the whole image. Counts what CountColours counts, in the same room.
+// Counts a large image's values while it decodes, on a thread other than the decoding one:
+// in an image of sizes::kOpaqueTablePixels or more, opaque pixels are counted in an OpaqueTable
+// as they arrive, and are neither kept nor sorted; of every other pixel each block is sorted by its lowest digit as soon as it has arrived, so
+// that only the later passes of the sort wait for the whole image. Counts what CountColours
+// counts; such an opaque image in the table's 64 MiB, any other in the room CountColours takes.
 class BlockwiseCount {
  public:
   explicit BlockwiseCount(std::size_t pixels) : size_(pixels) {}
@@ -18,6 +21,13 @@ class BlockwiseCount {
   ColourCounts Finish();
 
  private:
+  // The pixels that are not opaque, sorted by the lowest digit block by block, then by the
+  // other digits in Finish.
+  void AddSorted(const std::uint32_t* pixels, std::size_t count);
+  ColourCounts FinishSorted();
+
+  OpaqueTable opaque_;
+  std::vector<std::uint32_t> others_;      // a block's pixels that are not opaque
   std::size_t size_;
   std::size_t added_ = 0;
   std::vector<std::uint32_t> by_lowest_;   // each block's pixels sorted by the lowest digit

@@ -29,7 +29,7 @@ class TColor {
 };
 
 // An ordered map from ARGB values to 64-bit pixel counts: one sorted list (colour_counts.h).
-// A whole image's counts join it at once with Replace(SumCounts(Counts(), image)).
+// A whole image's counts join it at once with AddImage, in place.
 class TColorMap {
  public:
   // Adds n to the count of the value; a value not filed yet is filed.
@@ -45,7 +45,11 @@ class TColorMap {
   std::vector<TColor> Values() const;
 
   const ColourCounts& Counts() const { return counts_; }
+  // The registry becomes `counts`, as the first image's counts join an empty one.
   void Replace(ColourCounts counts) { counts_ = std::move(counts); }
+  // Adds an image's counts (AddCounts), or takes them off again (RemoveCounts).
+  void AddImage(const ColourCounts& image) { AddCounts(counts_, image); }
+  void RemoveImage(const ColourCounts& image) { RemoveCounts(counts_, image); }
 
  private:
   ColourCounts counts_;

@@ -79,31 +79,65 @@ ColourCounts CountColours(std::vector<std::uint32_t> pixels) {
   return CountSorted(items.data(), items.size(), std::move(pixels), parts);
 }
 
-ColourCounts SumCounts(const ColourCounts& a, ColourCounts b) {
-  if (a.empty()) return b;
-  std::size_t size = 0;
-  for (std::size_t i = 0, j = 0; i < a.size() || j < b.size(); ++size) {
-    if (j == b.size() || (i < a.size() && a.values[i] < b.values[j])) {
-      ++i;
+void AddCounts(ColourCounts& registry, const ColourCounts& image) {
+  if (image.empty()) return;
+  // Where each of the image's values goes: found by binary search from the last one found, since
+  // an image holds few values beside a run's registry.
+  std::size_t added = 0;
+  for (std::size_t k = 0, at = 0; k < image.size(); ++k) {
+    at = static_cast<std::size_t>(
+        std::lower_bound(registry.values.begin() + static_cast<std::ptrdiff_t>(at), registry.values.end(),
+                         image.values[k]) -
+        registry.values.begin());
+    added += at == registry.size() || registry.values[at] != image.values[k];
+  }
+  const std::size_t old_size = registry.size();
+  const std::size_t size = old_size + added;
+  if (size > registry.values.capacity()) {
+    std::size_t room = std::max(size, old_size + old_size / 2);
+    registry.values.reserve(room);
+    registry.counts.reserve(room);
+  } else if (size > registry.counts.capacity()) {
+    registry.counts.reserve(registry.values.capacity());
+  }
+  registry.values.resize(size);
+  registry.counts.resize(size);
+  // Merged from the back, so that every entry moves at most once and nothing is overwritten
+  // before it has moved.
+  std::size_t i = old_size, k = image.size(), out = size;
+  while (k > 0) {
+    std::uint32_t v = image.values[k - 1];
+    if (i > 0 && registry.values[i - 1] > v) {
+      --i;
+      --out;
+      registry.values[out] = registry.values[i];
+      registry.counts[out] = registry.counts[i];
+    } else if (i > 0 && registry.values[i - 1] == v) {
+      --i;
+      --k;
+      --out;
+      registry.values[out] = v;
+      registry.counts[out] = registry.counts[i] + image.counts[k];
     } else {
-      i += i < a.size() && a.values[i] == b.values[j];
-      ++j;
+      --k;
+      --out;
+      registry.values[out] = v;
+      registry.counts[out] = image.counts[k];
     }
   }
-  ColourCounts out;
-  out.values.resize(size);
-  out.counts.resize(size);
-  for (std::size_t i = 0, j = 0, k = 0; k < size; ++k) {
-    if (j == b.size() || (i < a.size() && a.values[i] < b.values[j])) {
-      out.values[k] = a.values[i];
-      out.counts[k] = a.counts[i++];
-    } else {
-      out.values[k] = b.values[j];
-      out.counts[k] = b.counts[j];
-      if (i < a.size() && a.values[i] == b.values[j]) out.counts[k] += a.counts[i++];
-      ++j;
-    }
-  }
-  return out;
 }
 
+void RemoveCounts(ColourCounts& registry, const ColourCounts& image) {
+  std::size_t out = 0;
+  for (std::size_t i = 0, k = 0; i < registry.size(); ++i) {
+    std::uint64_t count = registry.counts[i];
+    while (k < image.size() && image.values[k] < registry.values[i]) ++k;
+    if (k < image.size() && image.values[k] == registry.values[i]) count -= image.counts[k++];
+    if (count == 0) continue;
+    registry.values[out] = registry.values[i];
+    registry.counts[out] = count;
+    ++out;
+  }
+  registry.values.resize(out);
+  registry.counts.resize(out);
+}

@@ -1,40 +1,11 @@
-// Colour counts as two parallel sorted arrays: every distinct ARGB value once, in ascending
-// unsigned order (the order the legend lists them in), beside its 64-bit pixel count. One image's
-// values are counted by sorting them; the run's registry is such a list that each image's counts
-// are summed into.
+// Counting one image's colours into a colour list (colour_list.h), and adding an image's list
+// into the run's registry in place.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <new>
-#include <utility>
 #include <vector>
 
-// Leaves what a vector grows by uninitialised: an image's counts, millions of them, are written
-// in parts side by side right after the list is sized, and clearing it first on one thread took
-// longer than writing them.
-template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
-  template <class U>
-  void construct(U* at) noexcept {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
-};
-
-struct ColourCounts {
-  std::vector<std::uint32_t> values;  // strictly ascending
-  // counts[i] pixels carried values[i]; never 0
-  std::vector<std::uint64_t, UninitialisedAllocator<std::uint64_t>> counts;
-
-  std::size_t size() const { return values.size(); }
-  bool empty() const { return values.empty(); }
-  // The index of `argb`, or the index where it would go when it is not there.
-  std::size_t LowerBound(std::uint32_t argb) const;
-};
+#include "pictoscribe/colour_list.h"
 
 // Counts the pixel values of one image: sorts them in their own buffer (a radix sort of 12 + 12
 // bits of colour, then the alpha byte) and counts the runs of equal values; an image with few
@@ -43,6 +14,11 @@ struct ColourCounts {
 // value after. See blockwise_count.h for a large image counted while it decodes.
 ColourCounts CountColours(std::vector<std::uint32_t> pixels);
 
-// Every value of `a` or `b` once, with the two counts added: `a` stays as it is, and `b` is taken
-// over as it is when `a` is empty.
-ColourCounts SumCounts(const ColourCounts& a, ColourCounts b);
+// Adds every count of `image` to `registry` in place, filing the values it does not hold yet.
+// Takes room for the new values first: when that runs short, std::bad_alloc leaves `registry` as
+// it was. A buffer that must grow grows by half again, so a run's later images find room.
+void AddCounts(ColourCounts& registry, const ColourCounts& image);
+
+// Undoes AddCounts(registry, image): takes the counts off again and removes the values that are
+// left with none. Allocates nothing.
+void RemoveCounts(ColourCounts& registry, const ColourCounts& image);

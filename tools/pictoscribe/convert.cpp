@@ -1,7 +1,8 @@
 // The run over the arguments and the conversion of one image. The image is decoded a block of
 // rows at a time, each block's data lines written while it is fresh, and its values are counted
-// by sorting them. The image's counts join the run's registry only once its data file is
-// published, so an image whose file could not be written adds nothing.
+// by sorting them. The image's counts join the run's registry in place to write its legend, and
+// leave it again when its data file could not be written, so such an image adds nothing. The
+// last legend is kept as text while most of its lines carry over from image to image.
 #include "pictoscribe/convert.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "pictoscribe/data_file.h"
 #include "pictoscribe/decode_alongside.h"
 #include "pictoscribe/legend.h"
+#include "pictoscribe/sizes.h"
 #include "platform/core/console.h"
 #include "platform/core/datetime.h"
 #include "platform/core/files.h"
@@ -26,11 +28,9 @@
 
 namespace {
 
-constexpr int kBlockPixels = 1 << 16;
-// From this many pixels on an image decodes on a thread of its own, in larger blocks, while this
-// thread writes its rows and counts them.
-constexpr std::size_t kAlongsidePixels = std::size_t{1} << 21;
-constexpr int kAlongsideBlockPixels = 1 << 18;
+using sizes::kAlongsideBlockPixels;
+using sizes::kAlongsidePixels;
+using sizes::kBlockPixels;
 
 void PrintLoadFailure(const std::string& cmd) {
   Print("LoadPixmap Failed (" + std::to_string(FileType(cmd)) + ")");
@@ -84,24 +84,68 @@ bool DecodeAndCount(PixmapReader& pix, TStream* fileout, ColourCounts& counts) {
   return true;
 }
 
-// Writes the rest of the data file and publishes it under the name it returns; when it could
-// not be written, nothing of it is left behind. `legend` becomes what the file lists.
-Result<std::string> FinishDataFile(TStream& fileout, ColourCounts image, ColourCounts& legend) {
+// Whether the legend of the registry, into which `image` has just been added, is worth keeping
+// as text: most of its lines came from earlier images, and it is not too long to hold.
+bool WorthKeeping(const ColourCounts& registry, const ColourCounts& image) {
+  return registry.size() <= sizes::kMostKeptLegendLines && 2 * image.size() <= registry.size();
+}
+
+// Writes the rest of the data file, its legend listing the registry with the image's counts
+// added, and publishes it under the name it returns. When it could not be written, nothing of it
+// is left behind and the registry is as it was. `text` holds the registry's legend, or is brought
+// to hold it where that pays (`more` tells whether further images follow).
+Result<std::string> FinishDataFile(TStream& fileout, ColourCounts image, LegendText& text, bool more) {
+  // The first image's list becomes the registry as it is: a copy would be held beside it.
+  const bool first = TColor::colorMap.Empty();
   try {
     fileout.WriteLine("");
     fileout.WriteLine("Rem Colors: ");
-    legend = SumCounts(TColor::colorMap.Counts(), std::move(image));
-    WriteLegend(legend, fileout);
-    fileout.WriteLine("EndRem");
+    if (first) {
+      TColor::colorMap.Replace(std::move(image));
+    } else {
+      TColor::colorMap.AddImage(image);
+    }
   } catch (const std::bad_alloc&) {
     return SystemError(ENOMEM);
   }
-  return fileout.Close();
+  const ColourCounts& registry = TColor::colorMap.Counts();
+  try {
+    if (first || !WorthKeeping(registry, image)) {
+      text.Release();
+    } else if (text.Held()) {
+      text.Update(registry, image);
+    } else if (more) {
+      text.Build(registry);
+    }
+  } catch (const std::bad_alloc&) {
+    text.Release();  // the legend is formatted as it goes instead
+  }
+  Result<std::string> written = Error{ErrorKind::OutOfMemory, ""};
+  try {
+    if (text.Held()) {
+      fileout.Write(text.FileLines());
+    } else {
+      WriteLegend(registry, fileout);
+    }
+    fileout.WriteLine("EndRem");
+    written = fileout.Close();
+  } catch (const std::bad_alloc&) {
+    written = SystemError(ENOMEM);  // the unfinished file goes with its stream
+  }
+  if (!written) {
+    if (first) {
+      TColor::colorMap.Clear();
+    } else {
+      TColor::colorMap.RemoveImage(image);
+    }
+    text.Drop();
+  }
+  return written;
 }
 
 // Converts one argument. False when its data file could not be written. Memory running short
 // while the image decodes and is counted fails its load; later, it fails its data file.
-bool ConvertImage(const std::string& cmd) {
+bool ConvertImage(const std::string& cmd, LegendText& text, bool more) {
   Print();
   Print(cmd);
   std::string fileName = StripDir(cmd);
@@ -137,18 +181,20 @@ bool ConvertImage(const std::string& cmd) {
                           create_error->message);
     return false;
   }
-  ColourCounts legend;
-  Result<std::string> written = FinishDataFile(*fileout, std::move(image), legend);
+  Result<std::string> written = FinishDataFile(*fileout, std::move(image), text, more);
   if (!written) {
     const std::string failed = fileout->FailedName();
     fileout.reset();
     ReportDataFileFailure("could not write", failed, written.error().message);
     return false;
   }
-  // Published: the image's counts join the registry, and the console shows its legend.
-  TColor::colorMap.Replace(std::move(legend));
+  // Published: the console shows the legend.
   try {
-    PrintLegend(TColor::colorMap.Counts());
+    if (text.Held()) {
+      PrintLines(text.ConsoleLines());
+    } else {
+      PrintLegend(TColor::colorMap.Counts());
+    }
   } catch (const std::bad_alloc&) {
     // The file and the registry are whole; only these console lines are lost.
   }
@@ -159,8 +205,9 @@ bool ConvertImage(const std::string& cmd) {
 
 int RunPictoscribe(const std::vector<std::string>& args) {
   bool all_written = true;
+  LegendText text;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (!ConvertImage(args[i])) all_written = false;
+    if (!ConvertImage(args[i], text, i + 1 < args.size())) all_written = false;
   }
   Print("-Done-");
   Input(">");

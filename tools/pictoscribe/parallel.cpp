@@ -7,8 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 int WorkerCount() {
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  // The cores this process may run on (taskset, a container's share), not every core there is.
+  cpu_set_t cores;
+  unsigned count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? static_cast<unsigned>(CPU_COUNT(&cores))
+                                                                  : std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(count, 1u, 8u));
 }
 
 void RunInParallel(int parts, const std::function<void(int part)>& work) {

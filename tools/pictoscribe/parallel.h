@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-// How many parts large work is split into: the cores there are, at most 8 (measured on 8 cores:
+// How many parts large work is split into: the cores this process may run on, at most 8 (measured on 8 cores:
 // sorting and counting are bound by memory, and every core adds to how much of it is in flight).
 int WorkerCount();
 

@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "pictoscribe/colour_counts.h"
+#include "pictoscribe/colour_list.h"
 #include "pictoscribe/parallel.h"
+#include "pictoscribe/sizes.h"
 
 namespace radix {
 
@@ -25,13 +26,10 @@ constexpr std::size_t kTopDigits = 1u << 8;
 // Digits of 12 bits fall into 16 groups by their top 4 bits; a pass shares out whole groups.
 constexpr std::size_t kGroups = 16;
 inline std::size_t Group(std::uint32_t digit) { return digit >> 8; }
-// Below this many pixels an image is counted on the calling thread alone.
-constexpr std::size_t kPartPixels = std::size_t{1} << 20;
-
 using Histogram = std::vector<std::size_t>;
 
 inline int PartsFor(std::size_t n) {
-  return n < 2 * kPartPixels ? 1 : std::min(WorkerCount(), static_cast<int>(n / kPartPixels));
+  return n < 2 * sizes::kPartPixels ? 1 : std::min(WorkerCount(), static_cast<int>(n / sizes::kPartPixels));
 }
 
 // What is sorted: a pixel value alone, or a run of equal pixels with the value in the high half
