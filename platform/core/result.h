@@ -6,10 +6,10 @@
 //   "context: reason" ("BMP: palette missing", "cannot save map.txt: Permission denied").
 //   WithContext is the one place that writes that prefix.
 // - A name the programs call in another form keeps that form as a one-line wrapper declared
-//   beside the Result form it wraps, named after it with "Result": Graphics over GraphicsResult
-//   and TTimer::Create over TTimer::CreateResult give null, FileType over FileTypeResult gives 0,
-//   and TTimer::Wait over TTimer::WaitResult throws, since returning would let a frame loop spin
-//   (start-up reports it). The Result form does the work; the wrapper only drops the reason.
+//   beside the Result form it wraps, named after it with "Result": Graphics over GraphicsResult,
+//   TTimer::Create over TTimer::CreateResult and LoadImageFont over LoadImageFontResult give
+//   null, FileType over FileTypeResult gives 0, and TTimer::Wait over TTimer::WaitResult throws,
+//   since returning would let a frame loop spin (start-up reports it). The Result form does the work; the wrapper only drops the reason.
 // - A call whose failure nobody could act on says in its comment what it does instead: Print
 //   drops lines nobody reads, ClaimRemovalOnSignal leaves a file unguarded.
 #pragma once
