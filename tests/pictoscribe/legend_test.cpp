@@ -8,7 +8,7 @@
 #include <random>
 #include <unistd.h>
 
-#include "pictoscribe/colour_counts.h"
+#include "pictoscribe/counting/colour_counts.h"
 #include "pictoscribe/data_file.h"
 #include "platform/core/stream.h"
 #include "support/image_fixtures.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "pictoscribe/colour_counts.h"
+#include "pictoscribe/counting/colour_counts.h"
 
 class TColorMap;
 

@@ -12,13 +12,13 @@
 #include <new>
 #include <optional>
 
-#include "pictoscribe/blockwise_count.h"
+#include "pictoscribe/counting/blockwise_count.h"
 #include "pictoscribe/colour.h"
-#include "pictoscribe/colour_counts.h"
+#include "pictoscribe/counting/colour_counts.h"
 #include "pictoscribe/data_file.h"
-#include "pictoscribe/decode_alongside.h"
+#include "pictoscribe/counting/decode_alongside.h"
 #include "pictoscribe/legend.h"
-#include "pictoscribe/sizes.h"
+#include "pictoscribe/counting/sizes.h"
 #include "platform/core/console.h"
 #include "platform/core/datetime.h"
 #include "platform/core/files.h"

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "pictoscribe/data_file.h"
-#include "pictoscribe/parallel.h"
-#include "pictoscribe/sizes.h"
+#include "pictoscribe/counting/parallel.h"
+#include "pictoscribe/counting/sizes.h"
 #include "platform/core/console.h"
 #include "platform/core/stream.h"
 

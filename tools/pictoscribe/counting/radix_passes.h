@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "pictoscribe/colour_list.h"
-#include "pictoscribe/parallel.h"
-#include "pictoscribe/sizes.h"
+#include "pictoscribe/counting/colour_list.h"
+#include "pictoscribe/counting/parallel.h"
+#include "pictoscribe/counting/sizes.h"
 
 namespace radix {
 

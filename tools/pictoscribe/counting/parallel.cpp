@@ -1,5 +1,5 @@
 // RunInParallel on plain std::threads, started and joined on every call.
-#include "pictoscribe/parallel.h"
+#include "pictoscribe/counting/parallel.h"
 
 #include <algorithm>
 #include <exception>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pictoscribe/colour_list.h"
+#include "pictoscribe/counting/colour_list.h"
 
 // Counts the pixel values of one image: sorts them in their own buffer (a radix sort of 12 + 12
 // bits of colour, then the alpha byte) and counts the runs of equal values; an image with few

@@ -1,5 +1,5 @@
 // OpaqueTable on an anonymous mapping, so that its pages can be given back one span at a time.
-#include "pictoscribe/opaque_table.h"
+#include "pictoscribe/counting/opaque_table.h"
 
 #include <algorithm>
 #include <new>

@@ -1,7 +1,7 @@
 // DecodeAlongside: the handler sees every row once and in order, a decoding failure (or memory
 // running short in the decoder) stops the run with the rows before it handed over, and the
 // handler's exception comes back to the caller.
-#include "pictoscribe/decode_alongside.h"
+#include "pictoscribe/counting/decode_alongside.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "pictoscribe/colour_list.h"
-#include "pictoscribe/opaque_table.h"
+#include "pictoscribe/counting/colour_list.h"
+#include "pictoscribe/counting/opaque_table.h"
 
 // Counts a large image's values while it decodes, on a thread other than the decoding one:
 // in an image of sizes::kOpaqueTablePixels or more, opaque pixels are counted in an OpaqueTable
