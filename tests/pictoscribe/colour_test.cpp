@@ -9,6 +9,7 @@
 
 #include "platform/core/text.h"
 
+namespace pictoscribe {
 namespace {
 
 using Listing = std::vector<std::pair<std::int32_t, std::int64_t>>;
@@ -145,3 +146,4 @@ TEST_F(Registry, AnImagesCountsJoinAndLeaveAsAWhole) {
 }
 
 }  // namespace
+}  // namespace pictoscribe

@@ -13,6 +13,7 @@
 #include "platform/core/stream.h"
 #include "support/image_fixtures.h"
 
+namespace pictoscribe {
 namespace {
 
 struct Written {
@@ -130,3 +131,4 @@ TEST(LegendText, UpdatedImageByImageReadsAsTheLegendFormattedAnew) {
 }
 
 }  // namespace
+}  // namespace pictoscribe

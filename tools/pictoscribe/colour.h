@@ -9,6 +9,8 @@
 
 #include "pictoscribe/counting/colour_counts.h"
 
+namespace pictoscribe {
+
 class TColorMap;
 
 // One registry entry as it is listed.
@@ -54,3 +56,5 @@ class TColorMap {
  private:
   ColourCounts counts_;
 };
+
+}  // namespace pictoscribe

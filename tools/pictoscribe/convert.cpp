@@ -26,6 +26,7 @@
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 
+namespace pictoscribe {
 namespace {
 
 using sizes::kAlongsideBlockPixels;
@@ -213,3 +214,5 @@ int RunPictoscribe(const std::vector<std::string>& args) {
   Input(">");
   return all_written ? 0 : 1;
 }
+
+}  // namespace pictoscribe

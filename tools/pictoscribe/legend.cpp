@@ -18,6 +18,7 @@
 #include "platform/core/console.h"
 #include "platform/core/stream.h"
 
+namespace pictoscribe {
 namespace {
 
 constexpr std::size_t kMostLineBytes = 1 + kMostLegendText + 2;  // TAB, text, CR LF
@@ -245,3 +246,5 @@ void LegendText::Update(const ColourCounts& counts, const ColourCounts& image) {
   }
   held_ = true;
 }
+
+}  // namespace pictoscribe

@@ -13,6 +13,8 @@
 
 class TStream;
 
+namespace pictoscribe {
+
 // Writes TAB and the legend line of every entry, in the list's order, to the data file,
 // formatting the lines as they go.
 void WriteLegend(const ColourCounts& counts, TStream& fileout);
@@ -85,3 +87,5 @@ class LegendText {
   std::vector<Change> changes_;
   Buffer<char> changed_text_;
 };
+
+}  // namespace pictoscribe

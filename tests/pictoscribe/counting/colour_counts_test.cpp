@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+namespace pictoscribe {
 namespace {
 
 using Listing = std::vector<std::pair<std::uint32_t, std::uint64_t>>;
@@ -218,3 +219,4 @@ TEST(ColourCountsLowerBound, FindsAValueOrWhereItWouldGo) {
 }
 
 }  // namespace
+}  // namespace pictoscribe

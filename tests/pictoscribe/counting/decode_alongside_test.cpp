@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 
+namespace pictoscribe {
 namespace {
 
 enum class Fault { kNone, kError, kNoMemory };
@@ -86,3 +87,4 @@ TEST(DecodeAlongside, HandlerExceptionReachesTheCaller) {
 }
 
 }  // namespace
+}  // namespace pictoscribe

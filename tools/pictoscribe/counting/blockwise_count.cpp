@@ -9,6 +9,8 @@
 #include "pictoscribe/counting/radix_passes.h"
 #include "pictoscribe/counting/sizes.h"
 
+namespace pictoscribe {
+
 using namespace radix;
 
 namespace {
@@ -149,3 +151,5 @@ ColourCounts BlockwiseCount::FinishSorted() {
   const std::uint32_t* data = values.data();
   return CountSorted(data, n, std::move(values), parts);
 }
+
+}  // namespace pictoscribe

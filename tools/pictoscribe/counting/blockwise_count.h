@@ -7,6 +7,8 @@
 #include "pictoscribe/counting/colour_list.h"
 #include "pictoscribe/counting/opaque_table.h"
 
+namespace pictoscribe {
+
 // Counts a large image's values while it decodes, on a thread other than the decoding one:
 // in an image of sizes::kOpaqueTablePixels or more, opaque pixels are counted in an OpaqueTable
 // as they arrive, and are neither kept nor sorted; of every other pixel each block is sorted by its lowest digit as soon as it has arrived, so
@@ -36,3 +38,5 @@ class BlockwiseCount {
   std::vector<std::uint32_t> middle_;      // middle digits counted by group of lowest digits
   std::vector<std::uint32_t> top_;         // alpha bytes counted by group of middle digits
 };
+
+}  // namespace pictoscribe

@@ -7,6 +7,8 @@
 
 #include "pictoscribe/counting/radix_passes.h"
 
+namespace pictoscribe {
+
 using namespace radix;
 
 namespace {
@@ -141,3 +143,5 @@ void RemoveCounts(ColourCounts& registry, const ColourCounts& image) {
   registry.values.resize(out);
   registry.counts.resize(out);
 }
+
+}  // namespace pictoscribe

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+namespace pictoscribe {
 namespace {
 
 constexpr int kRing = 4;
@@ -96,3 +97,5 @@ bool DecodeAlongside(PixmapReader& reader, int block_rows, const RowHandler& han
   finish();
   return !failed;
 }
+
+}  // namespace pictoscribe

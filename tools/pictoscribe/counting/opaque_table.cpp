@@ -6,6 +6,7 @@
 
 #include <sys/mman.h>
 
+namespace pictoscribe {
 namespace {
 
 constexpr std::size_t kValues = std::size_t{1} << 24;
@@ -58,3 +59,5 @@ void OpaqueTable::MoveInto(ColourCounts& out) {
   }
   Unmap();
 }
+
+}  // namespace pictoscribe

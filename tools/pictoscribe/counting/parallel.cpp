@@ -9,6 +9,8 @@
 
 #include <sched.h>
 
+namespace pictoscribe {
+
 int WorkerCount() {
   // The cores this process may run on (taskset, a container's share), not every core there is.
   cpu_set_t cores;
@@ -39,3 +41,5 @@ void RunInParallel(int parts, const std::function<void(int part)>& work) {
   for (std::thread& t : threads) t.join();
   if (error) std::rethrow_exception(error);
 }
+
+}  // namespace pictoscribe
