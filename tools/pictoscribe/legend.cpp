@@ -13,8 +13,7 @@
 #include <thread>
 
 #include "pictoscribe/data_file.h"
-#include "pictoscribe/counting/parallel.h"
-#include "pictoscribe/counting/sizes.h"
+#include "pictoscribe/counting/counting.h"
 #include "platform/core/console.h"
 #include "platform/core/stream.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pictoscribe/counting/colour_list.h"
+#include "pictoscribe/counting/counting.h"
 
 class TStream;
 
