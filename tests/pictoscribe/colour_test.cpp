@@ -1,14 +1,21 @@
 // The colour registry: filing and counting, listing order (ascending unsigned, as the 8-digit
-// hexadecimal keys sort), Create and Clear, 64-bit counts, and an image's counts summed in.
+// hexadecimal keys sort), Create and Clear, 64-bit counts, an image's counts summed in, and
+// images registered pixel by pixel listing as the run's whole-image counts do.
 #include "pictoscribe/colour.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
+#include <span>
+#include <string>
 
+#include "pictoscribe/legend.h"
 #include "platform/core/text.h"
+#include "platform/image/pixmap.h"
+#include "support/image_fixtures.h"
 
+namespace pictoscribe {
 namespace {
 
 using Listing = std::vector<std::pair<std::int32_t, std::int64_t>>;
@@ -144,4 +151,67 @@ TEST_F(Registry, AnImagesCountsJoinAndLeaveAsAWhole) {
   EXPECT_EQ(List(TColor::colorMap), (Listing{{0, 1}, {-16777216, 2}, {-5517841, 1}}));
 }
 
+// An image of `width` x `height` pixels drawn from a few hundred values of every alpha, in runs,
+// as a PNG with alpha; different seeds share some of the values.
+std::string PaletteImage(int width, int height, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<fixtures::Argb> palette(300);
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    std::uint32_t alpha = i % 4 == 0 ? 0xFFu : i % 4 == 1 ? 0u : random() & 0xFFu;
+    palette[i] = alpha << 24 | (static_cast<std::uint32_t>(i) * 0x9E3779B1u >> 8);
+  }
+  std::vector<fixtures::Argb> pixels;
+  const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  while (pixels.size() < size) {
+    pixels.insert(pixels.end(), std::min<std::size_t>(size - pixels.size(), 1 + random() % 30),
+                  palette[random() % palette.size()]);
+  }
+  return fixtures::EncodePngArgb(width, height, pixels, true);
+}
+
+std::unique_ptr<PixmapReader> Open(const std::string& png) {
+  auto bytes = std::span(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+  auto reader = OpenPixmapInMemory(bytes);
+  EXPECT_TRUE(reader);
+  return reader ? std::move(reader).value() : nullptr;
+}
+
+std::string Legend(const ColourCounts& counts) {
+  LegendText text;
+  text.Build(counts);
+  return std::string(text.ConsoleLines());
+}
+
+// Each image registered pixel by pixel with Register, and the run's way: counted whole by the
+// counting engine and joined to its registry with Replace, then AddImage. After every image both
+// registries give the same legend. The second image is large enough to be counted while it
+// decodes.
+TEST_F(Registry, PixelByPixelListsAsTheRunsWholeImageCounts) {
+  const std::string images[] = {PaletteImage(300, 200, 1),
+                                PaletteImage(1024, sizes::kAlongsidePixels / 1024, 2)};
+  TColorMap run;
+  for (const std::string& png : images) {
+    auto pixel_reader = Open(png);
+    ASSERT_TRUE(pixel_reader);
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(pixel_reader->Width()));
+    for (int y = 0; y < pixel_reader->Height(); ++y) {
+      ASSERT_TRUE(pixel_reader->ReadRows(row.data(), 1));
+      for (std::uint32_t argb : row) TColor::Register(static_cast<std::int32_t>(argb));
+    }
+
+    auto image_reader = Open(png);
+    ASSERT_TRUE(image_reader);
+    ColourCounts image;
+    ASSERT_TRUE(DecodeAndCount(*image_reader, [](const std::uint32_t*, int) {}, image));
+    if (run.Empty()) {
+      run.Replace(std::move(image));
+    } else {
+      run.AddImage(image);
+    }
+    EXPECT_GT(run.Size(), 100u);
+    EXPECT_EQ(Legend(run.Counts()), Legend(TColor::colorMap.Counts()));
+  }
+}
+
 }  // namespace
+}  // namespace pictoscribe

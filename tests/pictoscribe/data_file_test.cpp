@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+namespace pictoscribe {
 namespace {
 
 TEST(DataFileName, FileNameGoesInUnchanged) {
@@ -77,3 +78,4 @@ TEST(LegendText, IsSignedDecimalHexAndCount) {
 }
 
 }  // namespace
+}  // namespace pictoscribe

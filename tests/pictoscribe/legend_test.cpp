@@ -8,11 +8,12 @@
 #include <random>
 #include <unistd.h>
 
-#include "pictoscribe/colour_counts.h"
+#include "pictoscribe/counting/colour_counts.h"
 #include "pictoscribe/data_file.h"
 #include "platform/core/stream.h"
 #include "support/image_fixtures.h"
 
+namespace pictoscribe {
 namespace {
 
 struct Written {
@@ -130,3 +131,4 @@ TEST(LegendText, UpdatedImageByImageReadsAsTheLegendFormattedAnew) {
 }
 
 }  // namespace
+}  // namespace pictoscribe

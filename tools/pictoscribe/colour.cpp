@@ -1,6 +1,8 @@
 // TColor's registry operations and the sorted list under them.
 #include "pictoscribe/colour.h"
 
+namespace pictoscribe {
+
 TColorMap TColor::colorMap;
 
 int TColor::Register(std::int32_t _argb) {
@@ -75,3 +77,5 @@ std::vector<TColor> TColorMap::Values() const {
   }
   return values;
 }
+
+}  // namespace pictoscribe

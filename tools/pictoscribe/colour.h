@@ -1,5 +1,10 @@
 // The colour registry: how many pixels carried each exact 32-bit ARGB value over the whole run,
 // listed in ascending unsigned order (the order of the values' 8-digit hexadecimal keys).
+// How the run uses it: never pixel by pixel. Each image is counted whole by the counting engine
+// (counting/counting.h) and its counts join the registry at once through TColorMap's bulk calls:
+// Replace for the run's first image, AddImage for every later one, RemoveImage to take an image
+// out again when its data file could not be written; the legend lists Counts(). Register files
+// one value at a time and builds the same registry (colour_test.cpp shows both give one legend).
 #pragma once
 
 #include <cstdint>
@@ -7,7 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "pictoscribe/colour_counts.h"
+#include "pictoscribe/counting/counting.h"
+
+namespace pictoscribe {
 
 class TColorMap;
 
@@ -54,3 +61,5 @@ class TColorMap {
  private:
   ColourCounts counts_;
 };
+
+}  // namespace pictoscribe

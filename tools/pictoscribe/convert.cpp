@@ -12,13 +12,10 @@
 #include <new>
 #include <optional>
 
-#include "pictoscribe/blockwise_count.h"
 #include "pictoscribe/colour.h"
-#include "pictoscribe/colour_counts.h"
+#include "pictoscribe/counting/counting.h"
 #include "pictoscribe/data_file.h"
-#include "pictoscribe/decode_alongside.h"
 #include "pictoscribe/legend.h"
-#include "pictoscribe/sizes.h"
 #include "platform/core/console.h"
 #include "platform/core/datetime.h"
 #include "platform/core/files.h"
@@ -26,11 +23,8 @@
 #include "platform/core/stream.h"
 #include "platform/core/text.h"
 
+namespace pictoscribe {
 namespace {
-
-using sizes::kAlongsideBlockPixels;
-using sizes::kAlongsidePixels;
-using sizes::kBlockPixels;
 
 void PrintLoadFailure(const std::string& cmd) {
   Print("LoadPixmap Failed (" + std::to_string(FileType(cmd)) + ")");
@@ -53,35 +47,6 @@ void WriteDataLines(const std::uint32_t* rows, int count, int width, TStream* fi
     lines += "\r\n";
   }
   fileout->Write(lines);
-}
-
-// Decodes the image, writing its data lines to `fileout` when there is one, and counts its
-// values into `counts`. False when the image does not decode.
-bool DecodeAndCount(PixmapReader& pix, TStream* fileout, ColourCounts& counts) {
-  const auto width = static_cast<std::size_t>(pix.Width());
-  const std::size_t size = width * static_cast<std::size_t>(pix.Height());
-  std::string lines;
-  if (size >= kAlongsidePixels) {
-    BlockwiseCount count(size);
-    bool loaded = DecodeAlongside(pix, std::max(1, kAlongsideBlockPixels / pix.Width()),
-                                  [&](const std::uint32_t* rows, int n) {
-                                    WriteDataLines(rows, n, pix.Width(), fileout, lines);
-                                    count.Add(rows, static_cast<std::size_t>(n) * width);
-                                  });
-    if (loaded) counts = count.Finish();
-    return loaded;
-  }
-  // A smaller image decodes on this thread, straight into the buffer its values are sorted in.
-  std::vector<std::uint32_t> pixels(size);
-  const int block_rows = std::max(1, kBlockPixels / pix.Width());
-  for (int y = 0; y < pix.Height(); y += block_rows) {
-    int rows = std::min(block_rows, pix.Height() - y);
-    std::uint32_t* block = pixels.data() + static_cast<std::size_t>(y) * width;
-    if (!pix.ReadRows(block, rows)) return false;
-    WriteDataLines(block, rows, pix.Width(), fileout, lines);
-  }
-  counts = CountColours(std::move(pixels));
-  return true;
 }
 
 // Whether the legend of the registry, into which `image` has just been added, is worth keeping
@@ -166,7 +131,14 @@ bool ConvertImage(const std::string& cmd, LegendText& text, bool more) {
       } else {
         create_error = created.error();
       }
-      loaded = DecodeAndCount(**opened, fileout.get(), image);
+      PixmapReader& pix = **opened;
+      std::string lines;
+      loaded = DecodeAndCount(
+          pix,
+          [&](const std::uint32_t* rows, int count) {
+            WriteDataLines(rows, count, pix.Width(), fileout.get(), lines);
+          },
+          image);
     }
   } catch (const std::bad_alloc&) {
     loaded = false;
@@ -213,3 +185,5 @@ int RunPictoscribe(const std::vector<std::string>& args) {
   Input(">");
   return all_written ? 0 : 1;
 }
+
+}  // namespace pictoscribe

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace pictoscribe {
+
 // args[0] names the program; every further element is an image path, handled in order. Works in
 // the current folder. Returns the exit code: 0, or 1 when a data file could not be written.
 int RunPictoscribe(const std::vector<std::string>& args);
+
+}  // namespace pictoscribe

@@ -6,6 +6,8 @@
 
 #include "platform/core/text.h"
 
+namespace pictoscribe {
+
 std::string DataFileStem(std::string_view fileName, std::string_view stamp) {
   std::string stem(fileName);
   stem += '-';
@@ -47,3 +49,5 @@ void AppendLegendText(std::string& out, std::uint32_t argb, std::uint64_t count)
   char text[kMostLegendText];
   out.append(text, WriteLegendText(text, argb, count));
 }
+
+}  // namespace pictoscribe

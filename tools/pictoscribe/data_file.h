@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace pictoscribe {
+
 // The data file's name without ".bmx": the image's file name, "-" and the stamp (FileNameStamp,
 // platform/datetime.h).
 std::string DataFileStem(std::string_view fileName, std::string_view stamp);
@@ -29,3 +31,5 @@ constexpr std::size_t kMostLegendText = 11 + 1 + 8 + 2 + 20;
 char* WriteLegendText(char* out, std::uint32_t argb, std::uint64_t count);
 // The same appended to a text.
 void AppendLegendText(std::string& out, std::uint32_t argb, std::uint64_t count);
+
+}  // namespace pictoscribe

@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "pictoscribe/data_file.h"
-#include "pictoscribe/parallel.h"
-#include "pictoscribe/sizes.h"
+#include "pictoscribe/counting/counting.h"
 #include "platform/core/console.h"
 #include "platform/core/stream.h"
 
+namespace pictoscribe {
 namespace {
 
 constexpr std::size_t kMostLineBytes = 1 + kMostLegendText + 2;  // TAB, text, CR LF
@@ -245,3 +245,5 @@ void LegendText::Update(const ColourCounts& counts, const ColourCounts& image) {
   }
   held_ = true;
 }
+
+}  // namespace pictoscribe

@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "pictoscribe/colour_list.h"
+#include "pictoscribe/counting/counting.h"
 
 class TStream;
+
+namespace pictoscribe {
 
 // Writes TAB and the legend line of every entry, in the list's order, to the data file,
 // formatting the lines as they go.
@@ -85,3 +87,5 @@ class LegendText {
   std::vector<Change> changes_;
   Buffer<char> changed_text_;
 };
+
+}  // namespace pictoscribe

@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
   // for their image alone and given back as soon as it is done.
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
   mallopt(M_TRIM_THRESHOLD, 16 << 20);
-  return RunProgram("pictoscribe", argc, argv, RunPictoscribe);
+  return RunProgram("pictoscribe", argc, argv, pictoscribe::RunPictoscribe);
 }

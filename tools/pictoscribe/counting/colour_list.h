@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace pictoscribe {
+
 // Leaves what a vector grows by uninitialised: an image's counts, millions of them, are written
 // in parts side by side right after the list is sized, and clearing it first on one thread took
 // longer than writing them.
@@ -34,3 +36,5 @@ struct ColourCounts {
   // The index of `argb`, or the index where it would go when it is not there.
   std::size_t LowerBound(std::uint32_t argb) const;
 };
+
+}  // namespace pictoscribe

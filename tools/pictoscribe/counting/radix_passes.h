@@ -9,10 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "pictoscribe/colour_list.h"
-#include "pictoscribe/parallel.h"
-#include "pictoscribe/sizes.h"
+#include "pictoscribe/counting/colour_list.h"
+#include "pictoscribe/counting/parallel.h"
+#include "pictoscribe/counting/sizes.h"
 
+namespace pictoscribe {
 namespace radix {
 
 // The digits, lowest first: 12 + 12 bits of colour, then the alpha byte, whose pass an opaque
@@ -137,3 +138,5 @@ ColourCounts CountSorted(const Item* sorted, std::size_t n, std::vector<std::uin
 }
 
 }  // namespace radix
+
+}  // namespace pictoscribe

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pictoscribe/colour_list.h"
+#include "pictoscribe/counting/colour_list.h"
+
+namespace pictoscribe {
 
 // A count for each of the 2^24 opaque values FF000000 to FFFFFFFF: 64 MiB mapped on first use,
 // in huge pages where the system has them, which only the values seen touch. Counts up to
@@ -31,3 +33,5 @@ class OpaqueTable {
 
   std::uint32_t* counts_ = nullptr;
 };
+
+}  // namespace pictoscribe

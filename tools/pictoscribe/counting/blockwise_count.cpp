@@ -1,13 +1,15 @@
 // BlockwiseCount: opaque pixels into their table as they arrive; of the others the first pass
 // block by block as they arrive, the later ones over all of them in parts side by side, each
 // part taking whole groups of digits.
-#include "pictoscribe/blockwise_count.h"
+#include "pictoscribe/counting/blockwise_count.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "pictoscribe/radix_passes.h"
-#include "pictoscribe/sizes.h"
+#include "pictoscribe/counting/radix_passes.h"
+#include "pictoscribe/counting/sizes.h"
+
+namespace pictoscribe {
 
 using namespace radix;
 
@@ -149,3 +151,5 @@ ColourCounts BlockwiseCount::FinishSorted() {
   const std::uint32_t* data = values.data();
   return CountSorted(data, n, std::move(values), parts);
 }
+
+}  // namespace pictoscribe

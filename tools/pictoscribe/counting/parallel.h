@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace pictoscribe {
+
 // How many parts large work is split into: the cores this process may run on, at most 8 (measured on 8 cores:
 // sorting and counting are bound by memory, and every core adds to how much of it is in flight).
 int WorkerCount();
@@ -18,3 +20,5 @@ inline std::size_t PartStart(std::size_t n, int part, int parts) {
   return n / static_cast<std::size_t>(parts) * static_cast<std::size_t>(part) +
          n % static_cast<std::size_t>(parts) * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
 }
+
+}  // namespace pictoscribe

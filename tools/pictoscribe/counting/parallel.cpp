@@ -1,5 +1,5 @@
 // RunInParallel on plain std::threads, started and joined on every call.
-#include "pictoscribe/parallel.h"
+#include "pictoscribe/counting/parallel.h"
 
 #include <algorithm>
 #include <exception>
@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <sched.h>
+
+namespace pictoscribe {
 
 int WorkerCount() {
   // The cores this process may run on (taskset, a container's share), not every core there is.
@@ -39,3 +41,5 @@ void RunInParallel(int parts, const std::function<void(int part)>& work) {
   for (std::thread& t : threads) t.join();
   if (error) std::rethrow_exception(error);
 }
+
+}  // namespace pictoscribe

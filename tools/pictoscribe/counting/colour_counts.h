@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "pictoscribe/colour_list.h"
+#include "pictoscribe/counting/colour_list.h"
+
+namespace pictoscribe {
 
 // Counts the pixel values of one image: sorts them in their own buffer (a radix sort of 12 + 12
 // bits of colour, then the alpha byte) and counts the runs of equal values; an image with few
@@ -22,3 +24,5 @@ void AddCounts(ColourCounts& registry, const ColourCounts& image);
 // Undoes AddCounts(registry, image): takes the counts off again and removes the values that are
 // left with none. Allocates nothing.
 void RemoveCounts(ColourCounts& registry, const ColourCounts& image);
+
+}  // namespace pictoscribe

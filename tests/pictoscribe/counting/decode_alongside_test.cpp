@@ -1,13 +1,14 @@
 // DecodeAlongside: the handler sees every row once and in order, a decoding failure (or memory
 // running short in the decoder) stops the run with the rows before it handed over, and the
 // handler's exception comes back to the caller.
-#include "pictoscribe/decode_alongside.h"
+#include "pictoscribe/counting/decode_alongside.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
 #include <stdexcept>
 
+namespace pictoscribe {
 namespace {
 
 enum class Fault { kNone, kError, kNoMemory };
@@ -86,3 +87,4 @@ TEST(DecodeAlongside, HandlerExceptionReachesTheCaller) {
 }
 
 }  // namespace
+}  // namespace pictoscribe

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "pictoscribe/colour_list.h"
-#include "pictoscribe/opaque_table.h"
+#include "pictoscribe/counting/colour_list.h"
+#include "pictoscribe/counting/opaque_table.h"
+
+namespace pictoscribe {
 
 // Counts a large image's values while it decodes, on a thread other than the decoding one:
 // in an image of sizes::kOpaqueTablePixels or more, opaque pixels are counted in an OpaqueTable
@@ -36,3 +38,5 @@ class BlockwiseCount {
   std::vector<std::uint32_t> middle_;      // middle digits counted by group of lowest digits
   std::vector<std::uint32_t> top_;         // alpha bytes counted by group of middle digits
 };
+
+}  // namespace pictoscribe

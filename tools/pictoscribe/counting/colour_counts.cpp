@@ -1,11 +1,13 @@
 // Counting a whole image by a least-significant-digit radix sort and run lengths, and summing
 // sorted lists by a merge walk. Large images are sorted and counted in parts on several threads.
-#include "pictoscribe/colour_counts.h"
+#include "pictoscribe/counting/colour_counts.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "pictoscribe/radix_passes.h"
+#include "pictoscribe/counting/radix_passes.h"
+
+namespace pictoscribe {
 
 using namespace radix;
 
@@ -141,3 +143,5 @@ void RemoveCounts(ColourCounts& registry, const ColourCounts& image) {
   registry.values.resize(out);
   registry.counts.resize(out);
 }
+
+}  // namespace pictoscribe

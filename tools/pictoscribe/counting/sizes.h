@@ -15,6 +15,7 @@
 
 #include <cstddef>
 
+namespace pictoscribe {
 namespace sizes {
 
 constexpr int kBlockPixels = 1 << 16;
@@ -30,3 +31,5 @@ constexpr int kMostLegendParts = 4;
 constexpr std::size_t kMostKeptLegendLines = std::size_t{1} << 21;
 
 }  // namespace sizes
+
+}  // namespace pictoscribe

@@ -2,8 +2,8 @@
 // sorted lists, checked against a plain reference (a sorted copy) on images of every kind: runs
 // of few colours (sorted as runs), photo-like and random values (sorted pixel by pixel), large
 // enough to be counted in parts, and counts past 32 bits; and adding a list into another in place.
-#include "pictoscribe/blockwise_count.h"
-#include "pictoscribe/colour_counts.h"
+#include "pictoscribe/counting/blockwise_count.h"
+#include "pictoscribe/counting/colour_counts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+namespace pictoscribe {
 namespace {
 
 using Listing = std::vector<std::pair<std::uint32_t, std::uint64_t>>;
@@ -218,3 +219,4 @@ TEST(ColourCountsLowerBound, FindsAValueOrWhereItWouldGo) {
 }
 
 }  // namespace
+}  // namespace pictoscribe

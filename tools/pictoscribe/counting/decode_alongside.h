@@ -7,6 +7,8 @@
 
 #include "platform/image/pixmap.h"
 
+namespace pictoscribe {
+
 // Called with `count` consecutive rows (count * width pixels), top first, every row once.
 using RowHandler = std::function<void(const std::uint32_t* rows, int count)>;
 
@@ -15,3 +17,5 @@ using RowHandler = std::function<void(const std::uint32_t* rows, int count)>;
 // before that have been handed over. An exception from `handle` stops decoding and is thrown
 // again here. Where no thread can be started, decoding takes turns with `handle` instead.
 bool DecodeAlongside(PixmapReader& reader, int block_rows, const RowHandler& handle);
+
+}  // namespace pictoscribe

@@ -1,11 +1,12 @@
 // OpaqueTable on an anonymous mapping, so that its pages can be given back one span at a time.
-#include "pictoscribe/opaque_table.h"
+#include "pictoscribe/counting/opaque_table.h"
 
 #include <algorithm>
 #include <new>
 
 #include <sys/mman.h>
 
+namespace pictoscribe {
 namespace {
 
 constexpr std::size_t kValues = std::size_t{1} << 24;
@@ -58,3 +59,5 @@ void OpaqueTable::MoveInto(ColourCounts& out) {
   }
   Unmap();
 }
+
+}  // namespace pictoscribe

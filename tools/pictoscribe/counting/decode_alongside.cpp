@@ -1,6 +1,6 @@
 // DecodeAlongside: the decoding thread fills a ring of blocks in order and waits while the ring
 // is full; the calling thread takes each block as soon as it is filled.
-#include "pictoscribe/decode_alongside.h"
+#include "pictoscribe/counting/decode_alongside.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+namespace pictoscribe {
 namespace {
 
 constexpr int kRing = 4;
@@ -96,3 +97,5 @@ bool DecodeAlongside(PixmapReader& reader, int block_rows, const RowHandler& han
   finish();
   return !failed;
 }
+
+}  // namespace pictoscribe
