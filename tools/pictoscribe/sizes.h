@@ -23,7 +23,10 @@ constexpr int kAlongsideBlockPixels = 1 << 18;
 constexpr std::size_t kOpaqueTablePixels = std::size_t{1} << 23;
 // Work below 2 * kPartPixels items is done on the calling thread alone.
 constexpr std::size_t kPartPixels = std::size_t{1} << 20;
-constexpr std::size_t kLegendBlockLines = std::size_t{1} << 15;
+// A ring of 2 * kMostLegendParts blocks stays under malloc's mapping threshold (main.cpp), so the
+// file's and the console's legend, and every image's, reuse the same pages instead of mapping
+// fresh ones and faulting them in each time.
+constexpr std::size_t kLegendBlockLines = std::size_t{1} << 13;
 // Four parts format faster than the lines are written out; more would only hold more text.
 constexpr int kMostLegendParts = 4;
 // About 75 bytes a line: the line on the console, in the data file, and where it starts.
