@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "pictoscribe/blockwise_count.h"
 #include "pictoscribe/colour.h"
@@ -43,16 +44,20 @@ void ReportDataFileFailure(const std::string& what, const std::string& name,
   std::fflush(stderr);
 }
 
-// Writes the data lines of `count` rows to `fileout`, when there is one.
+// Writes the data lines of `count` rows to `fileout`, when there is one. `lines` only grows, so
+// its room is neither cleared nor faulted in again block after block.
 void WriteDataLines(const std::uint32_t* rows, int count, int width, TStream* fileout,
                     std::string& lines) {
   if (!fileout) return;
-  lines.clear();
+  const std::size_t bytes = static_cast<std::size_t>(count) * (DataLineBytes(width) + 2);
+  if (lines.size() < bytes) lines.resize(bytes);
+  char* end = lines.data();
   for (int r = 0; r < count; ++r) {
-    AppendDataLine(lines, rows + static_cast<std::size_t>(r) * static_cast<std::size_t>(width), width);
-    lines += "\r\n";
+    end = WriteDataLine(end, rows + static_cast<std::size_t>(r) * static_cast<std::size_t>(width), width);
+    *end++ = '\r';
+    *end++ = '\n';
   }
-  fileout->Write(lines);
+  fileout->Write(std::string_view(lines.data(), bytes));
 }
 
 // Decodes the image, writing its data lines to `fileout` when there is one, and counts its
