@@ -11,8 +11,8 @@
 namespace {
 
 constexpr std::size_t kValues = std::size_t{1} << 24;
-constexpr std::size_t kBytes = kValues * sizeof(std::uint16_t);
-constexpr int kSpanShift = 20;
+constexpr std::size_t kBytes = kValues * sizeof(std::uint8_t);
+constexpr int kSpanShift = 21;
 static_assert(OpaqueTable::kSpanValues == std::size_t{1} << kSpanShift);
 
 }  // namespace
@@ -23,7 +23,7 @@ void OpaqueTable::Map() {
   void* at = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (at == MAP_FAILED) throw std::bad_alloc();
   madvise(at, kBytes, MADV_HUGEPAGE);  // a hint: without huge pages the table works as well
-  counts_ = static_cast<std::uint16_t*>(at);
+  counts_ = static_cast<std::uint8_t*>(at);
 }
 
 void OpaqueTable::Unmap() {
@@ -37,13 +37,13 @@ std::uint32_t* OpaqueTable::Add(const std::uint32_t* begin, const std::uint32_t*
     if (v >= 0xFF000000u) {
       if (!counts_) Map();
       std::uint32_t rgb = v & 0xFFFFFFu;
-      std::uint16_t count = counts_[rgb];
+      std::uint8_t count = counts_[rgb];
       distinct_[rgb >> kSpanShift] += count == 0;
-      if (count == 0xFFFFu) [[unlikely]] {
-        set_aside_[rgb] += 0xFFFFu;
+      if (count == 0xFFu) [[unlikely]] {
+        set_aside_[rgb] += 0xFFu;
         count = 0;
       }
-      counts_[rgb] = static_cast<std::uint16_t>(count + 1);
+      counts_[rgb] = static_cast<std::uint8_t>(count + 1);
     } else {
       *others++ = v;
     }
@@ -61,7 +61,7 @@ void OpaqueTable::MoveInto(ColourCounts& out) {
   const int parts = std::min(WorkerCount(), static_cast<int>(kSpans));
   RunInParallel(parts, [&](int part) {
     for (std::size_t s = PartStart(kSpans, part, parts); s < PartStart(kSpans, part + 1, parts); ++s) {
-      const std::uint16_t* span = counts_ + s * kSpanValues;
+      const std::uint8_t* span = counts_ + s * kSpanValues;
       std::uint32_t* values = out.values.data() + first[s];
       std::uint64_t* counts = out.counts.data() + first[s];
       for (std::size_t i = 0; i < kSpanValues; ++i) {
@@ -69,7 +69,7 @@ void OpaqueTable::MoveInto(ColourCounts& out) {
         *values++ = 0xFF000000u | static_cast<std::uint32_t>(s * kSpanValues + i);
         *counts++ = span[i];
       }
-      madvise(counts_ + s * kSpanValues, kSpanValues * sizeof(std::uint16_t), MADV_DONTNEED);
+      madvise(counts_ + s * kSpanValues, kSpanValues * sizeof(std::uint8_t), MADV_DONTNEED);
     }
   });
   for (const auto& [rgb, aside] : set_aside_) {

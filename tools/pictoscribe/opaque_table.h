@@ -8,11 +8,11 @@
 
 #include "pictoscribe/colour_list.h"
 
-// A count for each of the 2^24 opaque values FF000000 to FFFFFFFF: 32 MiB of 16-bit counts
+// A count for each of the 2^24 opaque values FF000000 to FFFFFFFF: 16 MiB of 8-bit counts
 // mapped on first use, in huge pages where the system has them, which only the values seen touch.
-// The rare value seen more than 65,535 times keeps the rest of its count aside (at most one such
-// value for every 65,535 pixels), so fresh memory to clear and the cache's load are half what
-// 32-bit counts would take.
+// A value seen more than 255 times keeps the rest of its count aside (at most one such value for
+// every 255 pixels, each set aside once every 255 of its pixels), so fresh memory to clear and
+// the cache's load are a quarter of what 32-bit counts would take.
 class OpaqueTable {
  public:
   OpaqueTable() = default;
@@ -30,16 +30,16 @@ class OpaqueTable {
   void MoveInto(ColourCounts& out);
 
   // The table is read and given back in spans of one huge page.
-  static constexpr std::size_t kSpanValues = (std::size_t{2} << 20) / sizeof(std::uint16_t);
+  static constexpr std::size_t kSpanValues = (std::size_t{2} << 20) / sizeof(std::uint8_t);
   static constexpr std::size_t kSpans = (std::size_t{1} << 24) / kSpanValues;
 
  private:
   void Map();
   void Unmap();
 
-  // Seen at all: from 1 on. A count that would pass 65,535 goes back to 1 and puts 65,535 aside,
-  // so it never returns to 0.
-  std::uint16_t* counts_ = nullptr;
+  // Seen at all: from 1 on. A count that would pass 255 goes back to 1 and puts 255 aside, so it
+  // never returns to 0.
+  std::uint8_t* counts_ = nullptr;
   std::unordered_map<std::uint32_t, std::uint64_t> set_aside_;
   // How many distinct values each span holds, counted as they first arrive, so the table is read
   // once, and in parts that know where their values go.

@@ -7,7 +7,7 @@
 //     (BlockwiseCount), all of them sorted, the sort's later passes in up to WorkerCount() parts
 //     of at least kPartPixels items;
 //   from 8 Mi pixels (kOpaqueTablePixels), where the sort's two buffers would take as much as
-//     the table: opaque pixels counted in a table of every opaque colour (32 MiB) instead.
+//     the table: opaque pixels counted in a table of every opaque colour (16 MiB) instead.
 // A legend of at most kMostKeptLegendLines lines is kept as text for the next image when most of
 // its lines came from earlier images. One that is not is formatted as it goes, in blocks of
 // kLegendBlockLines lines, on up to kMostLegendParts threads from 2 * kLegendBlockLines lines on.
