@@ -25,8 +25,9 @@ class OpaqueTable {
   std::uint32_t* Add(const std::uint32_t* begin, const std::uint32_t* end, std::uint32_t* others);
 
   // Appends every value counted, ascending, to `out`, whose values must all be lower, and gives
-  // the table back, span by span as it is read, so that the list grows into the room it frees.
-  // The spans are read in parts side by side, each part's values going straight to their places.
+  // the table back span by span as it is read, so that the list's counts, whose pages are
+  // touched as they are written, take the room it frees. The spans are read in parts side by
+  // side, each part's values going straight to their places.
   void MoveInto(ColourCounts& out);
 
   // The table is read and given back in spans of one huge page.

@@ -6,8 +6,9 @@
 //     (kAlongsideBlockPixels) while this thread writes the data lines and counts the blocks
 //     (BlockwiseCount), all of them sorted, the sort's later passes in up to WorkerCount() parts
 //     of at least kPartPixels items;
-//   from 8 Mi pixels (kOpaqueTablePixels), where the sort's two buffers would take as much as
-//     the table: opaque pixels counted in a table of every opaque colour (16 MiB) instead.
+//   from 8 Mi pixels (kOpaqueTablePixels), where the sort's two buffers (64 MiB) would take
+//     four times the table: opaque pixels counted in a table of every opaque colour (16 MiB)
+//     instead. (Set when the table took 64 MiB; a lower threshold has not been measured since.)
 // A legend of at most kMostKeptLegendLines lines is kept as text for the next image when most of
 // its lines came from earlier images. One that is not is formatted as it goes, in blocks of
 // kLegendBlockLines lines, on up to kMostLegendParts threads from 2 * kLegendBlockLines lines on.
