@@ -6,6 +6,7 @@
 #include "pictoscribe/convert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -50,7 +51,12 @@ void WriteDataLines(const std::uint32_t* rows, int count, int width, TStream* fi
                     std::string& lines) {
   if (!fileout) return;
   const std::size_t bytes = static_cast<std::size_t>(count) * (DataLineBytes(width) + 2);
-  if (lines.size() < bytes) lines.resize(bytes);
+  if (lines.size() < bytes) {
+    // Room in powers of two, as appending would take: exact sizes, different for every image,
+    // left gaps in the heap that later images faulted in afresh.
+    lines.reserve(std::bit_ceil(bytes));
+    lines.resize(bytes);
+  }
   char* end = lines.data();
   for (int r = 0; r < count; ++r) {
     end = WriteDataLine(end, rows + static_cast<std::size_t>(r) * static_cast<std::size_t>(width), width);
