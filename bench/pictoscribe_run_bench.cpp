@@ -104,6 +104,32 @@ Sample RunFloor(const std::vector<std::string>& images, std::uint64_t bytes, con
   return sample;
 }
 
+// The colours in the run's last legend: the legend lines (those after a TAB) of the data file
+// written last, which lists every colour of the run.
+std::uint64_t LastLegendColours(const fs::path& program) {
+  fs::path last;
+  fs::file_time_type last_time{};
+  for (const auto& entry : fs::directory_iterator(program.parent_path())) {
+    if (entry.path().extension() != ".bmx") continue;
+    if (last.empty() || entry.last_write_time() > last_time) {
+      last = entry.path();
+      last_time = entry.last_write_time();
+    }
+  }
+  std::uint64_t lines = 0;
+  int fd = last.empty() ? -1 : open(last.c_str(), O_RDONLY);
+  if (fd < 0) return 0;
+  std::vector<char> block(1 << 20);
+  char before = 0;
+  for (ssize_t n; (n = read(fd, block.data(), block.size())) > 0;) {
+    for (ssize_t i = 0; i < n; before = block[static_cast<std::size_t>(i++)]) {
+      lines += before == '\n' && block[static_cast<std::size_t>(i)] == '\t';
+    }
+  }
+  close(fd);
+  return lines;
+}
+
 // Bytes of everything the run left beside the program, which is then removed.
 std::uint64_t TakeOutput(const fs::path& program) {
   std::uint64_t bytes = 0;
@@ -127,6 +153,7 @@ struct Workload {
   double goal = 0;      // run time at most this times the floor; 0: memory only
   double stretch = 0;   // a further goal worth reaching; 0: none
   double memory_times = 3;  // peak memory goal: this times the decoded image + 16 MiB; 0: none
+  std::uint64_t most_colours = 0;  // the run's legend must list more colours than this; 0: none
   int rounds = kTimedRounds;
 };
 
@@ -146,6 +173,7 @@ void ReportMemory(const Workload& w, double peak_mib) {
 bool MeasureTime(const Workload& w, const fs::path& program, const fs::path& scratch) {
   // A first run warms the file cache and tells how many bytes a run writes.
   Sample warm = RunProgram(program, w.images);
+  const std::uint64_t colours = LastLegendColours(program);
   std::uint64_t bytes = TakeOutput(program);
   if (!warm.ok) {
     std::printf("%s: the run failed\n", w.name.c_str());
@@ -173,6 +201,12 @@ bool MeasureTime(const Workload& w, const fs::path& program, const fs::path& scr
   std::printf("%s: floor %.3f s, run %.3f s (medians of %d rounds; %.1f MB written a run)\n",
               w.name.c_str(), Median(floor_s), Median(run_s), w.rounds, static_cast<double>(bytes) / 1e6);
   std::printf("  page faults: run %.0f, floor %.0f\n", Median(faults), Median(floor_faults));
+  std::printf("  the run's legend: %llu colours", static_cast<unsigned long long>(colours));
+  if (w.most_colours > 0) {
+    std::printf(", goal > %llu: %s", static_cast<unsigned long long>(w.most_colours),
+                Verdict(colours > w.most_colours));
+  }
+  std::printf("\n");
   std::printf("  run / floor %.2f x", ratio);
   if (w.goal > 0) std::printf(", goal <= %.1f x: %s", w.goal, Verdict(ratio <= w.goal));
   if (w.stretch > 0) std::printf("; stretch <= %.1f x: %s", w.stretch, Verdict(ratio <= w.stretch));
@@ -356,6 +390,7 @@ int main(int, char** argv) {
                    largest_mib, 2.0, 1.3};
     // A registry of every colour of the run must be held for its legend: its peak is reported.
     batch.memory_times = 0;
+    batch.most_colours = 500000;
     const fs::path shm = "/dev/shm";
     if (IsTmpfs(shm)) {
       fs::path on_tmpfs = MakeRunFolder(shm, binary);

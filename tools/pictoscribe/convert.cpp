@@ -6,11 +6,13 @@
 #include "pictoscribe/convert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "pictoscribe/colour.h"
 #include "pictoscribe/counting/counting.h"
@@ -37,16 +39,25 @@ void ReportDataFileFailure(const std::string& what, const std::string& name,
   std::fflush(stderr);
 }
 
-// Writes the data lines of `count` rows to `fileout`, when there is one.
+// Writes the data lines of `count` rows to `fileout`, when there is one. `lines` only grows, so
+// its room is neither cleared nor faulted in again block after block.
 void WriteDataLines(const std::uint32_t* rows, int count, int width, TStream* fileout,
                     std::string& lines) {
   if (!fileout) return;
-  lines.clear();
-  for (int r = 0; r < count; ++r) {
-    AppendDataLine(lines, rows + static_cast<std::size_t>(r) * static_cast<std::size_t>(width), width);
-    lines += "\r\n";
+  const std::size_t bytes = static_cast<std::size_t>(count) * (DataLineBytes(width) + 2);
+  if (lines.size() < bytes) {
+    // Room in powers of two, as appending would take: exact sizes, different for every image,
+    // left gaps in the heap that later images faulted in afresh.
+    lines.reserve(std::bit_ceil(bytes));
+    lines.resize(bytes);
   }
-  fileout->Write(lines);
+  char* end = lines.data();
+  for (int r = 0; r < count; ++r) {
+    end = WriteDataLine(end, rows + static_cast<std::size_t>(r) * static_cast<std::size_t>(width), width);
+    *end++ = '\r';
+    *end++ = '\n';
+  }
+  fileout->Write(std::string_view(lines.data(), bytes));
 }
 
 // Whether the legend of the registry, into which `image` has just been added, is worth keeping

@@ -26,14 +26,18 @@ std::string LabelLine(std::string_view fileName) {
 
 void AppendDataLine(std::string& out, const std::uint32_t* row, int width) {
   std::size_t at = out.size();
-  out.resize(at + 8 + (width > 0 ? 2 * static_cast<std::size_t>(width) - 1 : 0));
-  char* p = out.data() + at;
+  out.resize(at + DataLineBytes(width));
+  WriteDataLine(out.data() + at, row, width);
+}
+
+char* WriteDataLine(char* p, const std::uint32_t* row, int width) {
   for (char c : std::string_view("DefData ")) *p++ = c;
   if (width > 0) *p++ = PixelCode(row[0]);
   for (int x = 1; x < width; ++x, p += 2) {
     p[0] = ',';
     p[1] = PixelCode(row[x]);
   }
+  return p;
 }
 
 char* WriteLegendText(char* out, std::uint32_t argb, std::uint64_t count) {

@@ -23,6 +23,9 @@ inline char PixelCode(std::uint32_t argb) {
 
 // Appends "DefData " and the codes of the row's pixels joined by ",".
 void AppendDataLine(std::string& out, const std::uint32_t* row, int width);
+// The same written at `out`, which has room for DataLineBytes(width) bytes; returns the end.
+inline std::size_t DataLineBytes(int width) { return 8 + (width > 0 ? 2 * static_cast<std::size_t>(width) - 1 : 0); }
+char* WriteDataLine(char* out, const std::uint32_t* row, int width);
 
 // The legend line of an entry without its leading TAB: the value in signed decimal, TAB, its 8
 // upper-case hexadecimal digits, TAB, "x" and the count. Written at `out`, which has room for

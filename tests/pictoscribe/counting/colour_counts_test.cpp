@@ -136,6 +136,25 @@ TEST(BlockwiseCount, EqualsAPlainReferenceOnEveryKindOfImage) {
          pixels[5] = 0xFFFFFFFFu;
          return pixels;
        }(), std::size_t{1} << 18},
+      {"opaque values past the table's 8-bit counts, at the ends of its spans", [] {
+         std::vector<std::uint32_t> pixels;
+         const std::pair<std::uint32_t, std::size_t> repeated[] = {
+             {0xFF000000u, 65535}, {0xFF1FFFFFu, 255}, {0xFF200000u, 256}, {0xFF0FFFFFu, 511},
+             {0xFF100000u, 200000}, {0xFFFFFFFFu, 131071}};
+         std::uint32_t seed = 7;
+         while (pixels.size() < (std::size_t{8} << 20)) {
+           seed = seed * 1664525u + 1013904223u;
+           pixels.push_back(0xFF000000u | seed >> 8);
+           for (const auto& [value, times] : repeated) {
+             if (pixels.size() % 16 == 0 && pixels.size() / 16 < times) pixels.push_back(value);
+           }
+         }
+         for (const auto& [value, times] : repeated) {
+           auto seen = static_cast<std::size_t>(std::count(pixels.begin(), pixels.end(), value));
+           if (seen < times) pixels.insert(pixels.end(), times - seen, value);
+         }
+         return pixels;
+       }(), std::size_t{1} << 18},
   };
   for (const Case& c : cases) {
     BlockwiseCount count(c.pixels.size());

@@ -13,7 +13,7 @@ namespace pictoscribe {
 // in an image of sizes::kOpaqueTablePixels or more, opaque pixels are counted in an OpaqueTable
 // as they arrive, and are neither kept nor sorted; of every other pixel each block is sorted by its lowest digit as soon as it has arrived, so
 // that only the later passes of the sort wait for the whole image. Counts what CountColours
-// counts; such an opaque image in the table's 64 MiB, any other in the room CountColours takes.
+// counts; such an opaque image in the table's 16 MiB, any other in the room CountColours takes.
 class BlockwiseCount {
  public:
   explicit BlockwiseCount(std::size_t pixels) : size_(pixels) {}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -28,8 +29,9 @@ bool DecodeAlongside(PixmapReader& reader, int block_rows, const RowHandler& han
   const int height = reader.Height();
   const int blocks = (height + block_rows - 1) / block_rows;
   const std::size_t block_size = static_cast<std::size_t>(block_rows) * static_cast<std::size_t>(reader.Width());
-  std::vector<std::uint32_t> ring(block_size * kRing);
-  auto block = [&](int b) { return ring.data() + static_cast<std::size_t>(b % kRing) * block_size; };
+  // Not cleared: the decoding thread writes each block before it is read.
+  auto ring = std::make_unique_for_overwrite<std::uint32_t[]>(block_size * kRing);
+  auto block = [&](int b) { return ring.get() + static_cast<std::size_t>(b % kRing) * block_size; };
   auto rows_of = [&](int b) { return std::min(block_rows, height - b * block_rows); };
 
   std::mutex mutex;

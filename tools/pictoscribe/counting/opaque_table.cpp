@@ -6,13 +6,15 @@
 
 #include <sys/mman.h>
 
+#include "pictoscribe/counting/parallel.h"
+
 namespace pictoscribe {
 namespace {
 
 constexpr std::size_t kValues = std::size_t{1} << 24;
-constexpr std::size_t kBytes = kValues * sizeof(std::uint32_t);
-// Read and given back in spans of one huge page.
-constexpr std::size_t kSpan = (std::size_t{2} << 20) / sizeof(std::uint32_t);
+constexpr std::size_t kBytes = kValues * sizeof(std::uint8_t);
+constexpr int kSpanShift = 21;
+static_assert(OpaqueTable::kSpanValues == std::size_t{1} << kSpanShift);
 
 }  // namespace
 
@@ -22,7 +24,7 @@ void OpaqueTable::Map() {
   void* at = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (at == MAP_FAILED) throw std::bad_alloc();
   madvise(at, kBytes, MADV_HUGEPAGE);  // a hint: without huge pages the table works as well
-  counts_ = static_cast<std::uint32_t*>(at);
+  counts_ = static_cast<std::uint8_t*>(at);
 }
 
 void OpaqueTable::Unmap() {
@@ -35,7 +37,14 @@ std::uint32_t* OpaqueTable::Add(const std::uint32_t* begin, const std::uint32_t*
     std::uint32_t v = *p;
     if (v >= 0xFF000000u) {
       if (!counts_) Map();
-      ++counts_[v & 0xFFFFFFu];
+      std::uint32_t rgb = v & 0xFFFFFFu;
+      std::uint8_t count = counts_[rgb];
+      distinct_[rgb >> kSpanShift] += count == 0;
+      if (count == 0xFFu) [[unlikely]] {
+        set_aside_[rgb] += 0xFFu;
+        count = 0;
+      }
+      counts_[rgb] = static_cast<std::uint8_t>(count + 1);
     } else {
       *others++ = v;
     }
@@ -45,18 +54,32 @@ std::uint32_t* OpaqueTable::Add(const std::uint32_t* begin, const std::uint32_t*
 
 void OpaqueTable::MoveInto(ColourCounts& out) {
   if (!counts_) return;
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < kValues; ++i) seen += counts_[i] != 0;
-  out.values.reserve(out.size() + seen);
-  out.counts.reserve(out.size() + seen);
-  for (std::size_t span = 0; span < kValues; span += kSpan) {
-    for (std::size_t i = span; i < span + kSpan; ++i) {
-      if (counts_[i] == 0) continue;
-      out.values.push_back(0xFF000000u | static_cast<std::uint32_t>(i));
-      out.counts.push_back(counts_[i]);
+  std::size_t first[kSpans + 1];  // where each span's values go in `out`
+  first[0] = out.size();
+  for (std::size_t s = 0; s < kSpans; ++s) first[s + 1] = first[s] + distinct_[s];
+  out.values.resize(first[kSpans]);
+  out.counts.resize(first[kSpans]);
+  const int parts = std::min(WorkerCount(), static_cast<int>(kSpans));
+  RunInParallel(parts, [&](int part) {
+    for (std::size_t s = PartStart(kSpans, part, parts); s < PartStart(kSpans, part + 1, parts); ++s) {
+      const std::uint8_t* span = counts_ + s * kSpanValues;
+      std::uint32_t* values = out.values.data() + first[s];
+      std::uint64_t* counts = out.counts.data() + first[s];
+      for (std::size_t i = 0; i < kSpanValues; ++i) {
+        if (span[i] == 0) continue;
+        *values++ = 0xFF000000u | static_cast<std::uint32_t>(s * kSpanValues + i);
+        *counts++ = span[i];
+      }
+      madvise(counts_ + s * kSpanValues, kSpanValues * sizeof(std::uint8_t), MADV_DONTNEED);
     }
-    madvise(counts_ + span, kSpan * sizeof(std::uint32_t), MADV_DONTNEED);
+  });
+  for (const auto& [rgb, aside] : set_aside_) {
+    auto at = std::lower_bound(out.values.begin() + static_cast<std::ptrdiff_t>(first[rgb >> kSpanShift]),
+                               out.values.begin() + static_cast<std::ptrdiff_t>(first[(rgb >> kSpanShift) + 1]),
+                               0xFF000000u | rgb);
+    out.counts[static_cast<std::size_t>(at - out.values.begin())] += aside;
   }
+  set_aside_.clear();
   Unmap();
 }
 
