@@ -7,8 +7,9 @@
 
 namespace pictoscribe {
 
-// How many parts large work is split into: the cores this process may run on, at most 8 (measured on 8 cores:
-// sorting and counting are bound by memory, and every core adds to how much of it is in flight).
+// How many parts large work is split into: the cores this process may run on, at most 8. Sorting
+// and counting are bound by memory, and every core adds to how much of it is in flight;
+// bench/pictoscribe_run_bench.cpp measures the photo workloads that show it.
 int WorkerCount();
 
 // Runs work(part) for every part in [0, parts): part 0 on the calling thread, each other on a
