@@ -26,6 +26,10 @@ Listing List(const ColourCounts& counts) {
   return out;
 }
 
+ColourCounts Count(const std::vector<std::uint32_t>& pixels) {
+  return CountColours(BulkVector<std::uint32_t>(pixels.begin(), pixels.end()));
+}
+
 // The reference: every value with how often it occurs, found by std::sort.
 Listing List(std::vector<std::uint32_t> pixels) {
   std::sort(pixels.begin(), pixels.end());
@@ -92,7 +96,7 @@ TEST(CountColours, EqualsAPlainReferenceOnEveryKindOfImage) {
       {"random in parts", Random(parts)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(List(CountColours(c.pixels)), List(c.pixels)) << c.name;
+    EXPECT_EQ(List(Count(c.pixels)), List(c.pixels)) << c.name;
   }
 }
 
@@ -104,7 +108,7 @@ TEST(CountColours, RunsAndPixelsCountAlike) {
     for (std::size_t r = 0; r < runs; ++r) {
       pixels.insert(pixels.end(), r < 250 ? 4 : 1, static_cast<std::uint32_t>(r * 2654435761u));
     }
-    EXPECT_EQ(List(CountColours(pixels)), List(pixels)) << runs << " runs";
+    EXPECT_EQ(List(Count(pixels)), List(pixels)) << runs << " runs";
   }
 }
 
@@ -180,8 +184,8 @@ TEST(ColourCounts, AListOfFewValuesGivesBackItsPixelBuffer) {
     ColourCounts counts;
   };
   Case cases[] = {
-      {"sorted as runs", CountColours(Sprite(size))},
-      {"sorted pixel by pixel", CountColours(alternating)},
+      {"sorted as runs", Count(Sprite(size))},
+      {"sorted pixel by pixel", Count(alternating)},
       {"counted block by block", blockwise.Finish()},
   };
   for (const Case& c : cases) {
@@ -206,8 +210,8 @@ TEST(AddCounts, AddsTheCountsOfEitherListAndTakesThemOffAgain) {
   second.insert(second.end(), first.begin(), first.begin() + 20000);  // values in both lists
   std::vector<std::uint32_t> both = first;
   both.insert(both.end(), second.begin(), second.end());
-  ColourCounts a = CountColours(first);
-  ColourCounts b = CountColours(second);
+  ColourCounts a = Count(first);
+  ColourCounts b = Count(second);
   EXPECT_EQ(List(Added(a, b)), List(both));
   EXPECT_EQ(List(Added(ColourCounts(), b)), List(second));
   EXPECT_EQ(List(Added(a, ColourCounts())), List(first));

@@ -72,8 +72,6 @@ ColourCounts BlockwiseCount::Finish() {
 
 void BlockwiseCount::AddSorted(const std::uint32_t* pixels, std::size_t count) {
   if (added_ == 0) {
-    // Both buffers grow block by block, so the decoding thread never waits for all their pages
-    // to be cleared at once.
     by_lowest_.reserve(size_);
     pixels_.reserve(size_);
     middle_.assign(kGroups * kMiddleDigits, 0);
@@ -130,7 +128,7 @@ ColourCounts BlockwiseCount::FinishSorted() {
       alphas[d] += top_[g * kTopDigits + d];
     }
   }
-  std::vector<std::uint32_t>* sorted = &pixels_;
+  BulkVector<std::uint32_t>* sorted = &pixels_;
   if (std::find(alphas.begin(), alphas.end(), n) == alphas.end()) {
     bounds = ShareGroups(middle_groups, parts);
     std::vector<std::size_t> slice(bounds.size(), 0);
@@ -145,9 +143,9 @@ ColourCounts BlockwiseCount::FinishSorted() {
     });
     sorted = &by_lowest_;
   }
-  std::vector<std::uint32_t> values = std::move(*sorted);
-  pixels_ = std::vector<std::uint32_t>();
-  by_lowest_ = std::vector<std::uint32_t>();
+  BulkVector<std::uint32_t> values = std::move(*sorted);
+  pixels_ = BulkVector<std::uint32_t>();
+  by_lowest_ = BulkVector<std::uint32_t>();
   const std::uint32_t* data = values.data();
   return CountSorted(data, n, std::move(values), parts);
 }

@@ -32,8 +32,8 @@ class BlockwiseCount {
   std::vector<std::uint32_t> others_;      // a block's pixels that are not opaque
   std::size_t size_;
   std::size_t added_ = 0;
-  std::vector<std::uint32_t> by_lowest_;   // each block's pixels sorted by the lowest digit
-  std::vector<std::uint32_t> pixels_;      // where the next pass sorts to
+  BulkVector<std::uint32_t> by_lowest_;    // each block's pixels sorted by the lowest digit
+  BulkVector<std::uint32_t> pixels_;       // where the next pass sorts to
   std::vector<std::uint32_t> segments_;    // for each block, where each lowest digit starts
   std::vector<std::uint32_t> middle_;      // middle digits counted by group of lowest digits
   std::vector<std::uint32_t> top_;         // alpha bytes counted by group of middle digits

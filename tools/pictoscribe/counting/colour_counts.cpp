@@ -16,9 +16,9 @@ namespace {
 // Sorts `items` by value, ascending, in `parts` slices side by side. A pass whose digit is the
 // same in every item moves nothing.
 template <class Item>
-void RadixSort(std::vector<Item>& items, int parts) {
+void RadixSort(BulkVector<Item>& items, int parts) {
   const std::size_t n = items.size();
-  std::vector<Item> scratch;
+  BulkVector<Item> scratch;
   std::vector<Histogram> next(static_cast<std::size_t>(parts));
   for (int pass = 0; pass < kPasses; ++pass) {
     const Item* from = items.data();
@@ -46,7 +46,7 @@ void RadixSort(std::vector<Item>& items, int parts) {
 }
 
 // The number of runs of equal neighbours, counted until there are more than `most`.
-std::size_t CountRunsUpTo(const std::vector<std::uint32_t>& pixels, std::size_t most) {
+std::size_t CountRunsUpTo(const BulkVector<std::uint32_t>& pixels, std::size_t most) {
   std::size_t runs = pixels.empty() ? 0 : 1;
   for (std::size_t i = 1; i < pixels.size() && runs <= most; ++i) runs += pixels[i] != pixels[i - 1];
   return runs;
@@ -58,7 +58,7 @@ std::size_t ColourCounts::LowerBound(std::uint32_t argb) const {
   return static_cast<std::size_t>(std::lower_bound(values.begin(), values.end(), argb) - values.begin());
 }
 
-ColourCounts CountColours(std::vector<std::uint32_t> pixels) {
+ColourCounts CountColours(BulkVector<std::uint32_t> pixels) {
   // Game art holds long runs of equal pixels: where there are few runs, the runs are sorted
   // instead of the pixels, each with its length, in a quarter of the room.
   std::size_t runs = CountRunsUpTo(pixels, pixels.size() / 4);
@@ -69,7 +69,7 @@ ColourCounts CountColours(std::vector<std::uint32_t> pixels) {
     const std::size_t n = pixels.size();
     return CountSorted(sorted, n, std::move(pixels), parts);
   }
-  std::vector<std::uint64_t> items(runs);
+  BulkVector<std::uint64_t> items(runs);
   for (std::size_t i = 0, r = 0; i < pixels.size(); ++r) {
     std::size_t j = i + 1;
     while (j < pixels.size() && pixels[j] == pixels[i]) ++j;

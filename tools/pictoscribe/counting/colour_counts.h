@@ -14,7 +14,7 @@ namespace pictoscribe {
 // runs of equal neighbours sorts its runs instead. The buffer becomes the list's `values`.
 // Besides the buffer it takes one more of the same size while sorting, and 8 bytes a distinct
 // value after. See blockwise_count.h for a large image counted while it decodes.
-ColourCounts CountColours(std::vector<std::uint32_t> pixels);
+ColourCounts CountColours(BulkVector<std::uint32_t> pixels);
 
 // Adds every count of `image` to `registry` in place, filing the values it does not hold yet.
 // Takes room for the new values first: when that runs short, std::bad_alloc leaves `registry` as

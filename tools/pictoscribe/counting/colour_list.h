@@ -3,33 +3,16 @@
 // beside its 64-bit pixel count. One image's counts are such a list, and so is the run's registry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
-#include <utility>
-#include <vector>
+
+#include "pictoscribe/counting/bulk_memory.h"
 
 namespace pictoscribe {
 
-// Leaves what a vector grows by uninitialised: an image's counts, millions of them, are written
-// in parts side by side right after the list is sized, and clearing it first on one thread took
-// longer than writing them.
-template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
-  template <class U>
-  void construct(U* at) noexcept {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
-};
-
 struct ColourCounts {
-  std::vector<std::uint32_t> values;  // strictly ascending
-  // counts[i] pixels carried values[i]; never 0
-  std::vector<std::uint64_t, UninitialisedAllocator<std::uint64_t>> counts;
+  BulkVector<std::uint32_t> values;  // strictly ascending
+  BulkVector<std::uint64_t> counts;  // counts[i] pixels carried values[i]; never 0
 
   std::size_t size() const { return values.size(); }
   bool empty() const { return values.empty(); }

@@ -27,7 +27,7 @@ bool DecodeAndCount(PixmapReader& pix, const RowHandler& rows, ColourCounts& cou
     return loaded;
   }
   // A smaller image decodes on this thread, straight into the buffer its values are sorted in.
-  std::vector<std::uint32_t> pixels(size);
+  BulkVector<std::uint32_t> pixels(size);
   const int block_rows = std::max(1, kBlockPixels / pix.Width());
   for (int y = 0; y < pix.Height(); y += block_rows) {
     int n = std::min(block_rows, pix.Height() - y);

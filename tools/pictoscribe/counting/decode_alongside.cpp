@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "pictoscribe/counting/bulk_memory.h"
 
 namespace pictoscribe {
 namespace {
@@ -30,8 +31,8 @@ bool DecodeAlongside(PixmapReader& reader, int block_rows, const RowHandler& han
   const int blocks = (height + block_rows - 1) / block_rows;
   const std::size_t block_size = static_cast<std::size_t>(block_rows) * static_cast<std::size_t>(reader.Width());
   // Not cleared: the decoding thread writes each block before it is read.
-  auto ring = std::make_unique_for_overwrite<std::uint32_t[]>(block_size * kRing);
-  auto block = [&](int b) { return ring.get() + static_cast<std::size_t>(b % kRing) * block_size; };
+  BulkVector<std::uint32_t> ring(block_size * kRing);
+  auto block = [&](int b) { return ring.data() + static_cast<std::size_t>(b % kRing) * block_size; };
   auto rows_of = [&](int b) { return std::min(block_rows, height - b * block_rows); };
 
   std::mutex mutex;

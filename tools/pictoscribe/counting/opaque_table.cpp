@@ -1,34 +1,30 @@
-// OpaqueTable on an anonymous mapping, so that its pages can be given back one span at a time.
+// OpaqueTable on a mapping of its own, so that its pages can be given back one span at a time.
 #include "pictoscribe/counting/opaque_table.h"
 
 #include <algorithm>
-#include <new>
+#include <bit>
+#include <cstring>
 
-#include <sys/mman.h>
-
-#include "pictoscribe/counting/parallel.h"
+#include "pictoscribe/counting/bulk_memory.h"
 
 namespace pictoscribe {
 namespace {
 
 constexpr std::size_t kValues = std::size_t{1} << 24;
 constexpr std::size_t kBytes = kValues * sizeof(std::uint8_t);
-constexpr int kSpanShift = 21;
-static_assert(OpaqueTable::kSpanValues == std::size_t{1} << kSpanShift);
+// The table is read and given back a huge page at a time, eight counts at a time in the byte
+// order of this machine.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::size_t kSpanValues = (std::size_t{2} << 20) / sizeof(std::uint8_t);
 
 }  // namespace
 
 OpaqueTable::~OpaqueTable() { Unmap(); }
 
-void OpaqueTable::Map() {
-  void* at = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (at == MAP_FAILED) throw std::bad_alloc();
-  madvise(at, kBytes, MADV_HUGEPAGE);  // a hint: without huge pages the table works as well
-  counts_ = static_cast<std::uint8_t*>(at);
-}
+void OpaqueTable::Map() { counts_ = static_cast<std::uint8_t*>(MapBulk(kBytes)); }
 
 void OpaqueTable::Unmap() {
-  if (counts_) munmap(counts_, kBytes);
+  if (counts_) UnmapBulk(counts_, kBytes);
   counts_ = nullptr;
 }
 
@@ -39,7 +35,7 @@ std::uint32_t* OpaqueTable::Add(const std::uint32_t* begin, const std::uint32_t*
       if (!counts_) Map();
       std::uint32_t rgb = v & 0xFFFFFFu;
       std::uint8_t count = counts_[rgb];
-      distinct_[rgb >> kSpanShift] += count == 0;
+      distinct_ += count == 0;
       if (count == 0xFFu) [[unlikely]] {
         set_aside_[rgb] += 0xFFu;
         count = 0;
@@ -54,32 +50,32 @@ std::uint32_t* OpaqueTable::Add(const std::uint32_t* begin, const std::uint32_t*
 
 void OpaqueTable::MoveInto(ColourCounts& out) {
   if (!counts_) return;
-  std::size_t first[kSpans + 1];  // where each span's values go in `out`
-  first[0] = out.size();
-  for (std::size_t s = 0; s < kSpans; ++s) first[s + 1] = first[s] + distinct_[s];
-  out.values.resize(first[kSpans]);
-  out.counts.resize(first[kSpans]);
-  const int parts = std::min(WorkerCount(), static_cast<int>(kSpans));
-  RunInParallel(parts, [&](int part) {
-    for (std::size_t s = PartStart(kSpans, part, parts); s < PartStart(kSpans, part + 1, parts); ++s) {
-      const std::uint8_t* span = counts_ + s * kSpanValues;
-      std::uint32_t* values = out.values.data() + first[s];
-      std::uint64_t* counts = out.counts.data() + first[s];
-      for (std::size_t i = 0; i < kSpanValues; ++i) {
-        if (span[i] == 0) continue;
-        *values++ = 0xFF000000u | static_cast<std::uint32_t>(s * kSpanValues + i);
-        *counts++ = span[i];
+  const std::size_t first = out.size();
+  out.values.resize(first + distinct_);
+  out.counts.resize(first + distinct_);
+  std::uint32_t* values = out.values.data() + first;
+  std::uint64_t* counts = out.counts.data() + first;
+  for (std::size_t span = 0; span < kValues; span += kSpanValues) {
+    // Eight counts at a time: most of a photo's table is empty.
+    for (std::size_t i = span; i < span + kSpanValues; i += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, counts_ + i, sizeof eight);
+      while (eight != 0) {
+        const int shift = std::countr_zero(eight) & ~7;
+        *values++ = 0xFF000000u | static_cast<std::uint32_t>(i + static_cast<std::size_t>(shift / 8));
+        *counts++ = (eight >> shift) & 0xFFu;
+        eight &= ~(std::uint64_t{0xFF} << shift);
       }
-      madvise(counts_ + s * kSpanValues, kSpanValues * sizeof(std::uint8_t), MADV_DONTNEED);
     }
-  });
+    DropBulkPages(counts_ + span, kSpanValues);
+  }
   for (const auto& [rgb, aside] : set_aside_) {
-    auto at = std::lower_bound(out.values.begin() + static_cast<std::ptrdiff_t>(first[rgb >> kSpanShift]),
-                               out.values.begin() + static_cast<std::ptrdiff_t>(first[(rgb >> kSpanShift) + 1]),
+    auto at = std::lower_bound(out.values.begin() + static_cast<std::ptrdiff_t>(first), out.values.end(),
                                0xFF000000u | rgb);
     out.counts[static_cast<std::size_t>(at - out.values.begin())] += aside;
   }
   set_aside_.clear();
+  distinct_ = 0;
   Unmap();
 }
 

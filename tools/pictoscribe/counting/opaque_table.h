@@ -27,14 +27,10 @@ class OpaqueTable {
   std::uint32_t* Add(const std::uint32_t* begin, const std::uint32_t* end, std::uint32_t* others);
 
   // Appends every value counted, ascending, to `out`, whose values must all be lower, and gives
-  // the table back span by span as it is read, so that the list's counts, whose pages are
-  // touched as they are written, take the room it frees. The spans are read in parts side by
-  // side, each part's values going straight to their places.
+  // the table back a huge page at a time as it is read, so that the list, whose pages are
+  // touched as it is written, takes the room the table frees. Read on this thread alone: parts
+  // side by side would touch every page of the list at once while all of the table is still held.
   void MoveInto(ColourCounts& out);
-
-  // The table is read and given back in spans of one huge page.
-  static constexpr std::size_t kSpanValues = (std::size_t{2} << 20) / sizeof(std::uint8_t);
-  static constexpr std::size_t kSpans = (std::size_t{1} << 24) / kSpanValues;
 
  private:
   void Map();
@@ -44,9 +40,8 @@ class OpaqueTable {
   // never returns to 0.
   std::uint8_t* counts_ = nullptr;
   std::unordered_map<std::uint32_t, std::uint64_t> set_aside_;
-  // How many distinct values each span holds, counted as they first arrive, so the table is read
-  // once, and in parts that know where their values go.
-  std::size_t distinct_[kSpans] = {};
+  // How many distinct values the table holds, counted as they first arrive.
+  std::size_t distinct_ = 0;
 };
 
 }  // namespace pictoscribe

@@ -97,7 +97,7 @@ std::size_t ValueAlignedStart(const Item* sorted, std::size_t n, int part, int p
 // `values`, which holds at least n and may be the very buffer of `sorted`; the slices then move
 // down into one list.
 template <class Item>
-ColourCounts CountSorted(const Item* sorted, std::size_t n, std::vector<std::uint32_t> values, int parts) {
+ColourCounts CountSorted(const Item* sorted, std::size_t n, BulkVector<std::uint32_t> values, int parts) {
   const auto slices = static_cast<std::size_t>(parts);
   std::vector<std::size_t> start(slices + 1);
   for (std::size_t p = 0; p <= slices; ++p) start[p] = ValueAlignedStart(sorted, n, static_cast<int>(p), parts);
