@@ -114,6 +114,10 @@ ColourCounts BlockwiseCount::FinishSorted() {
     for (std::size_t d = bounds[p] * (kLowestDigits / kGroups); d < bounds[p + 1] * (kLowestDigits / kGroups); ++d) {
       for (std::size_t b = 0; b < blocks; ++b) {
         const std::uint32_t* segment = segments_.data() + b * (kLowestDigits + 1) + d;
+        // A segment holds a few cache lines a block's length away from the last one: fetched
+        // ahead, since no prefetcher follows such a walk.
+        if (b + 8 < blocks) __builtin_prefetch(segment + 8 * (kLowestDigits + 1));
+        if (b + 4 < blocks) __builtin_prefetch(by_lowest_.data() + segment[4 * (kLowestDigits + 1)]);
         Scatter(by_lowest_.data() + segment[0], by_lowest_.data() + segment[1], 1, next[p], pixels_.data());
       }
     }
