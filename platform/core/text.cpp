@@ -1,9 +1,29 @@
 // Text helpers: Hex, Replace, StripDir, StripAll.
 #include "platform/core/text.h"
 
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// The two hexadecimal digits of every byte: a legend writes millions of values a second.
+constexpr std::array<char, 512> kHexPairs = [] {
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::array<char, 512> pairs{};
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    pairs[2 * byte] = digits[byte >> 4];
+    pairs[2 * byte + 1] = digits[byte & 0xFu];
+  }
+  return pairs;
+}();
+
+}  // namespace
+
 char* WriteHex(char* out, std::uint32_t value) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  for (int shift = 28; shift >= 0; shift -= 4) *out++ = digits[(value >> shift) & 0xFu];
+  for (int shift = 24; shift >= 0; shift -= 8, out += 2) {
+    std::memcpy(out, &kHexPairs[2 * ((value >> shift) & 0xFFu)], 2);
+  }
   return out;
 }
 

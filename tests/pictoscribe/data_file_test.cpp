@@ -1,6 +1,10 @@
 // The data file's parts: name, label line, pixel codes, data lines and legend lines.
 #include "pictoscribe/data_file.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace pictoscribe {
@@ -74,6 +78,28 @@ TEST(LegendText, IsSignedDecimalHexAndCount) {
     std::string text;
     AppendLegendText(text, c.argb, c.count);
     EXPECT_EQ(text, c.text);
+  }
+}
+
+// Every length a number can have, both signs and both ends of each length, against printf: the
+// digits are written in groups of two and eight.
+TEST(LegendText, EveryLengthOfNumberMatchesPrintf) {
+  std::vector<std::uint64_t> numbers{0};
+  for (std::uint64_t power = 1; power <= 10000000000000000000u; power *= 10) {
+    numbers.insert(numbers.end(), {power - 1, power, power + 1, 2 * power - 1});
+    if (power > 1000000000000000000u) break;
+  }
+  numbers.push_back(~std::uint64_t{0});
+  for (std::uint64_t n : numbers) {
+    for (std::uint32_t argb : {static_cast<std::uint32_t>(n), 0u - static_cast<std::uint32_t>(n)}) {
+      const std::uint64_t count = n == 0 ? 1 : n;
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%d\t%08X\tx%llu", static_cast<std::int32_t>(argb), argb,
+                    static_cast<unsigned long long>(count));
+      std::string text;
+      AppendLegendText(text, argb, count);
+      EXPECT_EQ(text, expected) << n;
+    }
   }
 }
 
