@@ -115,14 +115,22 @@ ColourCounts CountSorted(const Item* sorted, std::size_t n, BulkVector<std::uint
   out.counts.resize(first.back());
   RunInParallel(parts, [&](int part) {
     auto p = static_cast<std::size_t>(part);
-    std::size_t d = start[p];
-    std::uint64_t* counts = out.counts.data() + first[p] - start[p];
-    for (std::size_t i = start[p]; i < start[p + 1]; ++d) {
-      std::uint32_t value = Value(sorted[i]);
-      std::uint64_t count = 0;
-      for (; i < start[p + 1] && Value(sorted[i]) == value; ++i) count += Pixels(sorted[i]);
-      values[d] = value;
-      counts[d] = count;
+    if (start[p] == start[p + 1]) return;
+    // Without a branch where a run ends, which in a photo comes after one or two items at
+    // random: every item writes its value and the run's count so far over its run's entry.
+    std::uint32_t* value_at = values.data() + start[p];
+    std::uint64_t* count_at = out.counts.data() + first[p];
+    std::uint32_t last = Value(sorted[start[p]]);
+    std::uint64_t count = 0;
+    for (std::size_t i = start[p]; i < start[p + 1]; ++i) {
+      const std::uint32_t value = Value(sorted[i]);
+      const bool fresh = value != last;
+      value_at += fresh;
+      count_at += fresh;
+      count = (fresh ? 0 : count) + Pixels(sorted[i]);
+      *value_at = value;
+      *count_at = count;
+      last = value;
     }
   });
   for (std::size_t p = 1; p < slices; ++p) {
