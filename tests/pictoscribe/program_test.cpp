@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -455,3 +456,18 @@ TEST_F(Program, PartlyChangingLegendsMatchAPlainReference) {
 }
 
 }  // namespace
+
+// The window library is loaded only when a run-length BMP needs its reader: linked in, its
+// fifty-odd libraries took about 20 ms to load at every start of the program.
+TEST(ProgramStart, LoadsNoWindowLibrary) {
+  const std::string command = std::string("LD_TRACE_LOADED_OBJECTS=1 '") + PICTOSCRIBE_BINARY + "'";
+  std::FILE* trace = popen(command.c_str(), "r");
+  ASSERT_NE(trace, nullptr);
+  std::string libraries;
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, trace)) > 0;) libraries.append(block, n);
+  ASSERT_EQ(pclose(trace), 0);
+  EXPECT_NE(libraries.find("libpng"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libSDL2"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libX11"), std::string::npos) << libraries;
+}
