@@ -3,16 +3,20 @@
 // (data files and console). Workloads: 200 sprite-like RGBA PNGs in one run, a 4096 x 4096
 // photo-like PNG with alpha below 255 everywhere, the same kind opaque; and peak memory on images
 // of random colours and on the opaque photo converted twice in one run, where the registry holds
-// the first one's colours. Each goal is printed with its verdict beside the figure.
+// the first one's colours. Each goal is printed with its verdict beside the figure. Where the
+// machine has more than two cores, the timed workloads but the real-art batch run again with the
+// floor and the program on two of them, since their goals must hold on a 2-core machine too.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/vfs.h>
@@ -38,6 +42,26 @@ struct Sample {
 
 double MiB(double bytes) { return bytes / (1 << 20); }
 
+// The cores the floor and the program run on; empty: every core the benchmark may use.
+std::optional<cpu_set_t> pinned_cores;
+
+// Called in a child before it does its work.
+void PinToChosenCores() {
+  if (pinned_cores) sched_setaffinity(0, sizeof *pinned_cores, &*pinned_cores);
+}
+
+// The first two of the cores this process may run on; nothing when it may run on two or fewer.
+std::optional<cpu_set_t> TwoCores() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) <= 2) return std::nullopt;
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &two);
+  }
+  return two;
+}
+
 // Waits for the child and fills in its peak memory and whether it ended with exit code 0.
 Sample Finish(pid_t pid, std::chrono::steady_clock::time_point start) {
   int status = 0;
@@ -62,6 +86,7 @@ Sample RunProgram(const fs::path& program, const std::vector<std::string>& image
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
+    PinToChosenCores();
     int out = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int in = open("/dev/null", O_RDONLY);
     if (out < 0 || in < 0) _exit(120);
@@ -78,6 +103,7 @@ Sample RunFloor(const std::vector<std::string>& images, std::uint64_t bytes, con
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
+    PinToChosenCores();
     std::vector<std::uint32_t> block;
     for (const std::string& image : images) {
       Result<std::unique_ptr<PixmapReader>> opened = OpenPixmap(image);
@@ -166,8 +192,8 @@ void ReportMemory(const Workload& w, double peak_mib) {
     return;
   }
   double limit = w.memory_times * w.decoded_mib + 16;
-  std::printf("  peak memory %.1f MiB, goal <= %.1f MiB (%g x the decoded image of %.1f MiB + 16): %s\n",
-              peak_mib, limit, w.memory_times, w.decoded_mib, Verdict(peak_mib <= limit));
+  std::printf("  peak memory %.1f MiB, goal <= %.1f MiB (%g x the decoded image of %.1f MiB + 16): %s [%s]\n",
+              peak_mib, limit, w.memory_times, w.decoded_mib, Verdict(peak_mib <= limit), w.name.c_str());
 }
 
 bool MeasureTime(const Workload& w, const fs::path& program, const fs::path& scratch) {
@@ -203,13 +229,15 @@ bool MeasureTime(const Workload& w, const fs::path& program, const fs::path& scr
   std::printf("  page faults: run %.0f, floor %.0f\n", Median(faults), Median(floor_faults));
   std::printf("  the run's legend: %llu colours", static_cast<unsigned long long>(colours));
   if (w.most_colours > 0) {
-    std::printf(", goal > %llu: %s", static_cast<unsigned long long>(w.most_colours),
-                Verdict(colours > w.most_colours));
+    std::printf(", goal > %llu: %s [%s]", static_cast<unsigned long long>(w.most_colours),
+                Verdict(colours > w.most_colours), w.name.c_str());
   }
   std::printf("\n");
   std::printf("  run / floor %.2f x", ratio);
   if (w.goal > 0) std::printf(", goal <= %.1f x: %s", w.goal, Verdict(ratio <= w.goal));
   if (w.stretch > 0) std::printf("; stretch <= %.1f x: %s", w.stretch, Verdict(ratio <= w.stretch));
+  // Named again, so that the verdict tells its workload in the summary of every benchmark.
+  if (w.goal > 0 || w.stretch > 0) std::printf(" [%s]", w.name.c_str());
   std::printf("\n");
   ReportMemory(w, Median(peaks));
   std::fflush(stdout);
@@ -375,6 +403,14 @@ int main(int, char** argv) {
   bool ok = true;
   for (const Workload& w : timed) ok = (!chosen(w.name) || MeasureTime(w, program, folder)) && ok;
   for (const Workload& w : memory) ok = (!chosen(w.name) || MeasureMemory(w, program)) && ok;
+  if (std::optional<cpu_set_t> two = TwoCores()) {
+    pinned_cores = two;
+    for (Workload w : timed) {
+      w.name += ", on 2 cores";
+      ok = (!chosen(w.name) || MeasureTime(w, program, folder)) && ok;
+    }
+    pinned_cores.reset();
+  }
 
   // The real-art batch, its program folder and console first on a memory file system, so that
   // no disk's write-back hides the program's own cost, then on the disk of the temporary folder.
