@@ -71,14 +71,13 @@ ColourCounts BlockwiseCount::Finish() {
 }
 
 void BlockwiseCount::AddSorted(const std::uint32_t* pixels, std::size_t count) {
-  if (added_ == 0) {
+  const std::size_t added = by_lowest_.size();
+  if (added == 0) {
     by_lowest_.reserve(size_);
-    pixels_.reserve(size_);
     middle_.assign(kGroups * kMiddleDigits, 0);
     top_.assign(kGroups * kTopDigits, 0);
   }
-  by_lowest_.resize(added_ + count);
-  pixels_.resize(added_ + count);
+  by_lowest_.resize(added + count);
   Histogram next(kLowestDigits, 0);
   for (const std::uint32_t* p = pixels; p != pixels + count; ++p) {
     std::uint32_t lowest = Digit(*p, 0), middle = Digit(*p, 1);
@@ -86,19 +85,19 @@ void BlockwiseCount::AddSorted(const std::uint32_t* pixels, std::size_t count) {
     ++middle_[Group(lowest) * kMiddleDigits + middle];
     ++top_[Group(middle) * kTopDigits + Digit(*p, 2)];
   }
-  std::size_t at = added_;
+  std::size_t at = added;
   for (std::size_t& start : next) {
     segments_.push_back(static_cast<std::uint32_t>(at));
     at += std::exchange(start, at);
   }
   segments_.push_back(static_cast<std::uint32_t>(at));
   Scatter(pixels, pixels + count, 0, next, by_lowest_.data());
-  added_ += count;
 }
 
 ColourCounts BlockwiseCount::FinishSorted() {
-  if (added_ == 0) return {};
-  const std::size_t n = added_;
+  const std::size_t n = by_lowest_.size();
+  if (n == 0) return {};
+  pixels_.resize(n);
   const std::size_t blocks = segments_.size() / (kLowestDigits + 1);
   const int parts = PartsFor(n);
   // By the middle digit: each part reads the blocks' pixels of its groups of lowest digits, one

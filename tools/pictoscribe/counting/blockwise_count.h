@@ -31,7 +31,6 @@ class BlockwiseCount {
   OpaqueTable opaque_;
   std::vector<std::uint32_t> others_;      // a block's pixels that are not opaque
   std::size_t size_;
-  std::size_t added_ = 0;
   BulkVector<std::uint32_t> by_lowest_;    // each block's pixels sorted by the lowest digit
   BulkVector<std::uint32_t> pixels_;       // where the next pass sorts to
   std::vector<std::uint32_t> segments_;    // for each block, where each lowest digit starts
