@@ -154,10 +154,22 @@ void LegendText::Release() {
   *this = LegendText();
 }
 
+namespace {
+
+// Sizes `buffer`, its room growing by half again when it is short, so that a legend a little
+// longer than the last finds room without a copy of twice its size.
+template <class T>
+void Size(BulkVector<T>& buffer, std::size_t size) {
+  if (size > buffer.capacity()) buffer.reserve(std::max(size, buffer.capacity() + buffer.capacity() / 2));
+  buffer.resize(size);
+}
+
+}  // namespace
+
 void LegendText::Resize(std::size_t lines, std::size_t console_bytes, std::size_t file_bytes) {
-  starts_.resize(lines + 1);
-  console_.resize(console_bytes);
-  file_.resize(file_bytes);
+  Size(starts_, lines + 1);
+  Size(console_, console_bytes);
+  Size(file_, file_bytes);
 }
 
 void LegendText::Build(const ColourCounts& counts) {
@@ -191,7 +203,7 @@ void LegendText::Update(const ColourCounts& counts, const ColourCounts& image) {
   // The changed lines: each image value's place in the list, the old line it replaces (none for
   // a new value: then where the line it comes before started), and its line as it now reads.
   changes_.resize(c);
-  changed_text_.resize(c * kMostLineBytes);
+  Size(changed_text_, c * kMostLineBytes);
   std::size_t added = 0;
   std::uint64_t growth = 0;
   char* text = changed_text_.data();

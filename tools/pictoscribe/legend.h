@@ -3,9 +3,7 @@
 // legend can be kept as text and brought up to date by its changed lines alone.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -45,38 +43,13 @@ class LegendText {
   std::string_view ConsoleLines() const { return {console_.data(), console_.size()}; }
 
  private:
-  // A buffer whose room, once taken, is kept; what it grows by is left uninitialised.
-  template <class T>
-  class Buffer {
-   public:
-    T* data() { return data_.get(); }
-    const T* data() const { return data_.get(); }
-    std::size_t size() const { return size_; }
-    T& operator[](std::size_t i) { return data_[i]; }
-    const T& operator[](std::size_t i) const { return data_[i]; }
-    // Grows the room by half again when it is short, keeping what the buffer holds.
-    void resize(std::size_t size) {
-      if (size > room_) {
-        std::size_t room = std::max(size, room_ + room_ / 2);
-        auto grown = std::make_unique_for_overwrite<T[]>(room);
-        std::copy(data_.get(), data_.get() + size_, grown.get());
-        data_ = std::move(grown);
-        room_ = room;
-      }
-      size_ = size;
-    }
-
-   private:
-    std::unique_ptr<T[]> data_;
-    std::size_t size_ = 0;
-    std::size_t room_ = 0;
-  };
   void Resize(std::size_t lines, std::size_t console_bytes, std::size_t file_bytes);
 
+  // The buffers keep their room from image to image; what they grow by is left uninitialised.
   bool held_ = false;
-  Buffer<char> console_;            // "LINE\r\n" for every entry
-  Buffer<char> file_;               // "\tLINE\r\n" for every entry: line i starts at starts_[i] + i
-  Buffer<std::uint64_t> starts_;    // where each line starts in console_, and its end last
+  BulkVector<char> console_;          // "LINE\r\n" for every entry
+  BulkVector<char> file_;             // "\tLINE\r\n" for every entry: line i starts at starts_[i] + i
+  BulkVector<std::uint64_t> starts_;  // where each line starts in console_, and its end last
   // An update's changed lines: where each goes among the entries, and its console text.
   struct Change {
     std::size_t at;           // its index in the list
@@ -85,7 +58,7 @@ class LegendText {
     std::size_t text_end;     // its line ends here in changed_text_
   };
   std::vector<Change> changes_;
-  Buffer<char> changed_text_;
+  BulkVector<char> changed_text_;
 };
 
 }  // namespace pictoscribe
